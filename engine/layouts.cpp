@@ -1,0 +1,295 @@
+#include "engine/layouts.h"
+
+#include "engine/blank.h"
+#include "engine/catalogue.h"
+#include "engine/freespace.h"
+#include "engine/image.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+constexpr int64_t kSector = Module1::kSectorSize;
+constexpr int64_t kTrackBytes = 16 * kSector;
+// Map and root directory: the least a file must hold to be an image.
+constexpr int64_t kMinImageBytes = 7 * kSector;
+
+std::string displayName(const fs::path &file)
+{
+    return file.filename().string();
+}
+
+struct HostFile {
+    std::vector<uint8_t> bytes; // at most the limit asked for
+    int64_t length = 0;         // the whole file's length
+};
+
+// Reads up to limit bytes of file; false after a message when it cannot be read.
+bool readHostFile(const fs::path &file, int64_t limit, HostFile &out)
+{
+    std::error_code ec;
+    const auto length = fs::file_size(file, ec);
+    std::ifstream in(file, std::ios::binary);
+    if (ec || !in || fs::is_directory(file, ec)) {
+        Module1::showMessage("Cannot Open Disc Image : " + displayName(file));
+        return false;
+    }
+    out.length = static_cast<int64_t>(length);
+    out.bytes.resize(static_cast<size_t>(std::min<int64_t>(out.length, limit)));
+    in.read(reinterpret_cast<char *>(out.bytes.data()), static_cast<std::streamsize>(out.bytes.size()));
+    if (in.gcount() != static_cast<std::streamsize>(out.bytes.size())) {
+        Module1::showMessage("Cannot Open Disc Image : " + displayName(file));
+        return false;
+    }
+    return true;
+}
+
+uint32_t discSizeOf(const std::vector<uint8_t> &block)
+{
+    if (block.size() < 0xFF)
+        return 0;
+    return block[0xFC] | (block[0xFD] << 8) | (block[0xFE] << 16);
+}
+
+bool hasRootMarker(const std::vector<uint8_t> &block)
+{
+    return block.size() >= 0x205 && block[0x201] == 'H' && block[0x202] == 'u' && block[0x203] == 'g' &&
+           block[0x204] == 'o';
+}
+
+// Checks a loaded block before it replaces the image; false after a message.
+bool acceptImage(const std::vector<uint8_t> &block, const fs::path &file)
+{
+    const int64_t size = discSizeOf(block);
+    if (!hasRootMarker(block) || size < 7) {
+        Module1::showMessage("Not an ADFS Old Map Disc Image : " + displayName(file));
+        return false;
+    }
+    if (size * kSector > static_cast<int64_t>(block.size())) {
+        Module1::showMessage("Disc Image Too Large : " + displayName(file));
+        return false;
+    }
+    return true;
+}
+
+bool refuseShortFile(const HostFile &host, const fs::path &file)
+{
+    if (host.length >= kMinImageBytes)
+        return false;
+    Module1::showMessage("Not an ADFS Old Map Disc Image : " + displayName(file));
+    return true;
+}
+
+void install(std::vector<uint8_t> &&block)
+{
+    Module1::replaceImage(std::move(block));
+    Module2::GetFreeSpaceMap();
+    Module1::gDirty = false;
+}
+
+// A floppy layout whose sectors stand in image order, into a blank block of blockSectors.
+bool loadSequential(const fs::path &file, int64_t blockSectors, bool wholeSectorsOnly)
+{
+    HostFile host;
+    if (!readHostFile(file, blockSectors * kSector, host) || refuseShortFile(host, file))
+        return true;
+    std::vector<uint8_t> block = BlankDisc::blankImage(blockSectors);
+    size_t n = host.bytes.size();
+    if (wholeSectorsOnly)
+        n -= n % kSector;
+    std::copy_n(host.bytes.begin(), n, block.begin());
+    if (!acceptImage(block, file))
+        return true;
+    install(std::move(block));
+    return false;
+}
+
+bool saveBytes(const fs::path &file, const uint8_t *data, size_t size)
+{
+    std::string error;
+    if (!ImageFile::writeFileAtomically(file, data, size, error)) {
+        Module1::showMessage("Cannot Save Disc Image : " + displayName(file) + " (" + error + ")");
+        return true;
+    }
+    Module1::gDirty = false;
+    return false;
+}
+
+bool padDiscImages()
+{
+    // The option is on unless the user turned it off.
+    return Module1::ui.padDiscImages ? Module1::ui.padDiscImages() : true;
+}
+
+int64_t imageSectors()
+{
+    return static_cast<int64_t>(Module1::DiscImg.size()) / kSector;
+}
+
+bool saveSequential(const fs::path &file)
+{
+    int64_t bytes = static_cast<int64_t>(Module1::DiscImg.size());
+    if (!padDiscImages())
+        bytes = ImageFile::usedSectors(std::min(FreeSpace::discSectors(), imageSectors())) * kSector;
+    return saveBytes(file, Module1::DiscImg.data(), static_cast<size_t>(bytes));
+}
+
+} // namespace
+
+namespace ImageFile
+{
+
+int64_t adlLogicalTrack(int64_t fileTrack)
+{
+    return fileTrack / 2 + (fileTrack % 2) * 80;
+}
+
+int64_t adlFileTrack(int64_t logicalTrack)
+{
+    return (logicalTrack % 80) * 2 + logicalTrack / 80;
+}
+
+std::vector<uint8_t> interleave(const std::vector<uint8_t> &image)
+{
+    std::vector<uint8_t> file(static_cast<size_t>(kAdlSectors * kSector));
+    for (int64_t f = 0; f < kAdlSectors / 16; ++f) {
+        const int64_t from = adlLogicalTrack(f) * kTrackBytes;
+        if (from + kTrackBytes <= static_cast<int64_t>(image.size()))
+            std::copy_n(image.begin() + from, kTrackBytes, file.begin() + f * kTrackBytes);
+    }
+    return file;
+}
+
+bool writeFileAtomically(const fs::path &target, const uint8_t *data, size_t size, std::string &error)
+{
+    fs::path temp = target;
+    temp += ".tavisk-save";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = "cannot create the file";
+            return false;
+        }
+        out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ignored;
+            fs::remove(temp, ignored);
+            error = "cannot write the file";
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, target, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        error = ec.message();
+        return false;
+    }
+    return true;
+}
+
+int64_t usedSectors(int64_t discSectors)
+{
+    // The free region that reaches the end of the disc is left out; a disc with
+    // none (a full disc, or free space only in the middle) is written whole.
+    int64_t end = discSectors;
+    for (int i = 0; i < Module1::FreeSpaceNum; ++i) {
+        const int64_t start = Module1::FreeSpaceMap[i];
+        if (start >= 7 && start < end && start + Module1::FreeSpaceLen[i] >= discSectors)
+            end = start;
+    }
+    return end;
+}
+
+} // namespace ImageFile
+
+namespace Module2
+{
+
+bool LoadDisc_ADF(const fs::path &file)
+{
+    return loadSequential(file, ImageFile::kAdfSectors, false);
+}
+
+bool LoadDisc_ADL(const fs::path &file)
+{
+    HostFile host;
+    if (!readHostFile(file, ImageFile::kAdlSectors * kSector, host) || refuseShortFile(host, file))
+        return true;
+    // Sector 0 leads the file in either order. The interleave is defined for a
+    // disc of 2,560 sectors; a smaller disc in an ".adl" file stands in image order.
+    if (discSizeOf(host.bytes) != ImageFile::kAdlSectors)
+        return loadSequential(file, ImageFile::kAdlSectors, true);
+    std::vector<uint8_t> block = BlankDisc::blankImage(ImageFile::kAdlSectors);
+    const int64_t sectors = static_cast<int64_t>(host.bytes.size()) / kSector;
+    for (int64_t s = 0; s < sectors; ++s) {
+        const int64_t logical = ImageFile::adlLogicalTrack(s / 16);
+        std::copy_n(host.bytes.begin() + s * kSector, kSector,
+                    block.begin() + logical * kTrackBytes + (s % 16) * kSector);
+    }
+    if (!acceptImage(block, file))
+        return true;
+    install(std::move(block));
+    return false;
+}
+
+bool LoadDisc_DAT(const fs::path &file)
+{
+    HostFile head;
+    if (!readHostFile(file, kSector, head) || refuseShortFile(head, file))
+        return true;
+    const int64_t size = discSizeOf(head.bytes);
+    if (size > Module1::kMaxDiscSectors) {
+        Module1::showMessage("Disc Image Too Large : " + displayName(file));
+        return true;
+    }
+    Module1::setBusy(true);
+    HostFile host;
+    bool refused = !readHostFile(file, size * kSector, host);
+    if (!refused) {
+        // A short file (it ends after the last used sector) reads as zeros beyond its end.
+        host.bytes.resize(static_cast<size_t>(std::max<int64_t>(size, 0) * kSector), 0);
+        refused = !acceptImage(host.bytes, file);
+    }
+    if (!refused)
+        install(std::move(host.bytes));
+    Module1::setBusy(false);
+    return refused;
+}
+
+bool SaveDisc_ADF(const fs::path &file)
+{
+    return saveSequential(file);
+}
+
+bool SaveDisc_DAT(const fs::path &file)
+{
+    Module1::setBusy(true);
+    const bool failed = saveSequential(file);
+    Module1::setBusy(false);
+    return failed;
+}
+
+bool SaveDisc_ADL(const fs::path &file)
+{
+    const int64_t size = FreeSpace::discSectors();
+    if (size == ImageFile::kAdlSectors && imageSectors() >= size) {
+        const std::vector<uint8_t> bytes = ImageFile::interleave(Module1::DiscImg);
+        return saveBytes(file, bytes.data(), bytes.size());
+    }
+    // Any other disc size has no interleave: its sectors are written in image order,
+    // which is how the loader reads them back.
+    const int64_t sectors = std::min(size, imageSectors());
+    return saveBytes(file, Module1::DiscImg.data(), static_cast<size_t>(sectors * kSector));
+}
+
+} // namespace Module2
