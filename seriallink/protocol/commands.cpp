@@ -1,0 +1,137 @@
+#include "seriallink/protocol/commands.h"
+
+#include "seriallink/protocol/banners.h"
+#include "seriallink/protocol/sectorstream.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace Module7
+{
+
+namespace
+{
+
+std::string blockCmd(char letter, int drive, int64_t first, int64_t count)
+{
+    std::string cmd(1, letter);
+    cmd += std::to_string(drive) + kCR + std::to_string(first) + kCR + std::to_string(count) + kCR;
+    return cmd;
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The reply equals banner followed by one of the given endings.
+bool matchesBanner(std::string_view reply, std::string_view banner,
+                   std::initializer_list<std::string_view> endings)
+{
+    for (std::string_view end : endings) {
+        if (reply.size() == banner.size() + end.size() &&
+            equalsNoCase(reply.substr(0, banner.size()), banner) && reply.substr(banner.size()) == end)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool isLineSpeed(int rate)
+{
+    return rate == 19200 || rate == 9600 || rate == 4800 || rate == 2400 || rate == 1200;
+}
+
+std::string speedCmd(int rate)
+{
+    return " S" + std::to_string(rate) + kCR;
+}
+
+std::string bufferSizeCmd()
+{
+    return std::string("B") + kCR;
+}
+
+std::string starCmd(std::string_view command)
+{
+    return "*" + std::string(command) + kCR;
+}
+
+std::string readSectorsCmd(int drive, int64_t first, int64_t count)
+{
+    return blockCmd('A', drive, first, count);
+}
+
+std::string writeSectorsCmd(int drive, int64_t first, int64_t count)
+{
+    return blockCmd('a', drive, first, count);
+}
+
+std::string sectorCrcCmd(int drive, int64_t first, int64_t count)
+{
+    return blockCmd('c', drive, first, count);
+}
+
+std::string abortCmd()
+{
+    return {static_cast<char>(kEsc), static_cast<char>(kEscError)};
+}
+
+std::string quitCmd()
+{
+    return "Q";
+}
+
+bool isReadyReply(std::string_view reply, bool alsoWithoutFirstChar)
+{
+    const std::initializer_list<std::string_view> endings = {"", "\r", "\n\r"};
+    return matchesBanner(reply, kReadyBanner, endings) ||
+           (alsoWithoutFirstChar && matchesBanner(reply, kReadyBanner.substr(1), endings));
+}
+
+bool isErrorReply(std::string_view reply, bool alsoWithoutFirstChar)
+{
+    const std::initializer_list<std::string_view> endings = {"\r", "\n\r"};
+    return matchesBanner(reply, kErrorBanner, endings) ||
+           (alsoWithoutFirstChar && matchesBanner(reply, kErrorBanner.substr(1), endings));
+}
+
+bool startsWithEscError(std::string_view reply)
+{
+    return reply.size() >= 2 && static_cast<uint8_t>(reply[0]) == kEsc &&
+           static_cast<uint8_t>(reply[1]) == kEscError;
+}
+
+std::optional<int64_t> leadingNumber(std::string_view reply)
+{
+    size_t i = 0;
+    while (i < reply.size() && (reply[i] == ' ' || reply[i] == '\t'))
+        ++i;
+    int64_t value = 0;
+    size_t digits = 0;
+    for (; i < reply.size() && std::isdigit(static_cast<unsigned char>(reply[i])); ++i, ++digits) {
+        if (digits == 15)
+            return std::nullopt;
+        value = value * 10 + (reply[i] - '0');
+    }
+    if (digits == 0)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> sectorsPerBlock(std::string_view reply)
+{
+    const std::optional<int64_t> bytes = leadingNumber(reply);
+    if (!bytes)
+        return std::nullopt;
+    const int64_t sectors = *bytes / kSectorBytes;
+    if (sectors < 1 || sectors > kMaxSectorsPerBlock)
+        return std::nullopt;
+    return static_cast<int>(sectors);
+}
+
+} // namespace Module7
