@@ -245,9 +245,13 @@ bool LoadDisc_ADL(const fs::path &file)
 bool LoadDisc_DAT(const fs::path &file)
 {
     HostFile head;
-    if (!readHostFile(file, kSector, head) || refuseShortFile(head, file))
+    if (!readHostFile(file, kMinImageBytes, head) || refuseShortFile(head, file))
         return true;
     const int64_t size = discSizeOf(head.bytes);
+    if (!hasRootMarker(head.bytes) || size < 7) {
+        Module1::showMessage("Not an ADFS Old Map Disc Image : " + displayName(file));
+        return true;
+    }
     if (size > Module1::kMaxDiscSectors) {
         Module1::showMessage("Disc Image Too Large : " + displayName(file));
         return true;

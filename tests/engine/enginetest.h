@@ -1,0 +1,68 @@
+#pragma once
+// A test fixture that records what the engine tells the user and restores the hooks afterwards.
+
+#include "engine/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+class EngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_saved = Module1::ui;
+        Module1::ui = {};
+        Module1::ui.message = [this](const std::string &text) { messages.push_back(text); };
+        Module1::ui.statusLine = [this](const std::string &text) { status = text; };
+        Module1::ui.windowTitle = [this](const std::string &text) { title = text; };
+        Module1::ui.busyCursor = [this](bool busy) { busyCalls.push_back(busy); };
+        Module1::ui.padDiscImages = [this] { return pad; };
+        Module1::gDirty = false;
+        m_dir = std::filesystem::temp_directory_path() /
+                ("tavisk-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                 "-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override
+    {
+        Module1::ui = m_saved;
+        std::error_code ignored;
+        std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(m_dir, ignored);
+    }
+
+    std::filesystem::path tempPath(const std::string &name) const { return m_dir / name; }
+    const std::filesystem::path &tempDir() const { return m_dir; }
+
+    static std::vector<uint8_t> readFile(const std::filesystem::path &file)
+    {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void writeFile(const std::filesystem::path &file, const std::vector<uint8_t> &bytes)
+    {
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    static std::filesystem::path fixture(const std::string &name)
+    {
+        return std::filesystem::path(TAVISK_FIXTURES_DIR) / "adfs" / name;
+    }
+
+    std::vector<std::string> messages;
+    std::vector<bool> busyCalls;
+    std::string status;
+    std::string title;
+    bool pad = true;
+
+private:
+    Module1::UiHooks m_saved;
+    std::filesystem::path m_dir;
+};
