@@ -1,0 +1,42 @@
+#pragma once
+// App: the application object: menu enabling, documents opened from the desktop, and the event pump.
+
+#include <QObject>
+#include <QString>
+
+class MainWindowLink;
+class frmMainMenu;
+
+class App : public QObject
+{
+    Q_OBJECT
+public:
+    // The one application object, or nullptr before it was created.
+    static App *instance();
+    // Creates the application object (once) and registers it with the platform.
+    static App *create();
+
+    // Before a menu opens, and whenever the selection changes: enables the items that have rules.
+    void Event_EnableMenuItems();
+    // A document handed over by the desktop (a file argument, or QFileOpenEvent on a Mac).
+    void Event_OpenDocument(const QString &item);
+
+    // Lets pending events run from inside a long handler.
+    static void DoEvents();
+    // The program's own file, beside which companion files are looked up.
+    static QString ExecutableFile();
+
+    // The main window registers itself here when it is created and unregisters when it goes.
+    void setMainWindow(MainWindowLink *window) { m_mainWindow = window; }
+    MainWindowLink *mainWindow() const { return m_mainWindow; }
+    frmMainMenu *menuBar() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit App(QObject *parent);
+    ~App() override;
+
+    MainWindowLink *m_mainWindow = nullptr;
+};

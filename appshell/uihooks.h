@@ -1,0 +1,23 @@
+#pragma once
+// AppShell: the engine's ties to the user interface wired to Qt, and the program's one question box.
+
+#include <QString>
+
+#include <functional>
+
+namespace AppShell
+{
+
+// Wires Module1::ui to Qt: message boxes parented to the active window, the main window's status
+// line and title, the busy cursor, the "Pad Disc Images" check mark and the event pump; and the
+// question box below. The only place where the program opens a QMessageBox.
+void wireEngineHooks();
+// Unwires everything (end of the run).
+void unwireEngineHooks();
+
+// Asks a Yes/No question in a modal box; True for Yes. Tests replace it with a recorder.
+extern std::function<bool(const QString &text, const QString &title)> question;
+// Runs the question hook; No when none is wired.
+bool askYesNo(const QString &text, const QString &title);
+
+} // namespace AppShell

@@ -1,0 +1,166 @@
+// The serial link's commands: port and line speed, program senders, console, transfers and trace.
+
+#include "mainwindow/frmmain.h"
+
+#include "appshell/mainmenu.h"
+#include "mainwindow/state.h"
+
+#include <QAction>
+#include <QSerialPort>
+
+#include <string_view>
+
+bool frmMain::SerialPortSerialPort_Action()
+{
+    return false;
+}
+bool frmMain::SerialPortReconnect_Action()
+{
+    return false;
+}
+bool frmMain::QuorrelSendFormatProgram_Action()
+{
+    return false;
+}
+bool frmMain::QuorrelSendBasicProgram_Action()
+{
+    return false;
+}
+bool frmMain::QuorrelCli_Action()
+{
+    return false;
+}
+bool frmMain::ReceiveDiscImageDrive0_Action()
+{
+    return false;
+}
+bool frmMain::ReceiveDiscImageDrive1_Action()
+{
+    return false;
+}
+bool frmMain::ReceiveDiscImageDrive4_Action()
+{
+    return false;
+}
+bool frmMain::ReceiveDiscImageDrive5_Action()
+{
+    return false;
+}
+bool frmMain::SendDiscImageDrive0_Action()
+{
+    return false;
+}
+bool frmMain::SendDiscImageDrive1_Action()
+{
+    return false;
+}
+bool frmMain::SendDiscImageDrive4_Action()
+{
+    return false;
+}
+bool frmMain::SendDiscImageDrive5_Action()
+{
+    return false;
+}
+bool frmMain::ReceiveDataImageDrive0_Action()
+{
+    return false;
+}
+bool frmMain::ReceiveDataImageDrive1_Action()
+{
+    return false;
+}
+bool frmMain::ReceiveDataImageDrive4_Action()
+{
+    return false;
+}
+bool frmMain::ReceiveDataImageDrive5_Action()
+{
+    return false;
+}
+bool frmMain::SendDataImageDrive0_Action()
+{
+    return false;
+}
+bool frmMain::SendDataImageDrive1_Action()
+{
+    return false;
+}
+bool frmMain::SendDataImageDrive4_Action()
+{
+    return false;
+}
+bool frmMain::SendDataImageDrive5_Action()
+{
+    return false;
+}
+bool frmMain::TraceWindow_Action()
+{
+    return false;
+}
+bool frmMain::TraceToFile_Action()
+{
+    return false;
+}
+
+// A check item's mark is inverted by the item itself when it is chosen; the option is read where it acts.
+bool frmMain::QuorrelCheckBeforeTransfer_Action()
+{
+    return false;
+}
+bool frmMain::OptionsPlayWave_Action()
+{
+    return false;
+}
+bool frmMain::OptionsAutoLoad_Action()
+{
+    return false;
+}
+
+namespace
+{
+// Exactly one line speed carries the mark; a new speed takes effect at the next connection.
+void chooseLineSpeed(frmMain *window, const char *chosen)
+{
+    frmMainMenu *bar = frmMainMenu::existing();
+    if (!bar)
+        return;
+    for (const char *speed :
+         {"SerialPort19200", "SerialPort9600", "SerialPort4800", "SerialPort2400", "SerialPort1200"})
+        if (QAction *item = bar->Child("QuorrelMenu", "QuorrelSerialPort", speed))
+            item->setChecked(std::string_view(speed) == chosen);
+    if (Module1::gSerialPortOpen) {
+        window->Serial1->close();
+        Module1::gSerialPortOpen = false;
+    }
+}
+} // namespace
+
+bool frmMain::SerialPort19200_Action()
+{
+    chooseLineSpeed(this, "SerialPort19200");
+    return false;
+}
+bool frmMain::SerialPort9600_Action()
+{
+    chooseLineSpeed(this, "SerialPort9600");
+    return false;
+}
+bool frmMain::SerialPort4800_Action()
+{
+    chooseLineSpeed(this, "SerialPort4800");
+    return false;
+}
+bool frmMain::SerialPort2400_Action()
+{
+    chooseLineSpeed(this, "SerialPort2400");
+    return false;
+}
+bool frmMain::SerialPort1200_Action()
+{
+    chooseLineSpeed(this, "SerialPort1200");
+    return false;
+}
+
+void frmMain::Serial1_DataAvailable() {}
+void frmMain::Timer4_Action() {}

@@ -1,0 +1,60 @@
+#pragma once
+// Module1 (user-interface side): selection, hand-over and cancel state shared by the windows.
+// The engine's share of Module1 (the image, its state, the free space list) is in engine/image.h.
+
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+
+class QWidget;
+
+namespace Module1
+{
+
+// Sector of the directory shown in the file list.
+extern int32_t mSelectedNode;
+// The tree row that shows that directory.
+extern int32_t gSelectedNode;
+// The focused row of the file list; -1 for none.
+extern int32_t mSelectedItem;
+// The tree row last found under the pointer; -1 past the last row or after the button was released.
+extern int32_t gDropRow;
+// A name before in-place editing began.
+extern QString gOldString;
+// The in-place edit has ended.
+extern bool gDone;
+// Address dialog hand-over: load and execution addresses as 8 hex digits.
+extern QString a_load;
+extern QString a_exec;
+// Attribute dialog hand-over.
+extern bool a_read;
+extern bool a_write;
+extern bool a_locked;
+// The address or attribute dialog was confirmed.
+extern bool a_change;
+// The progress window's Cancel was pressed.
+extern bool gCancel;
+// A serial window's Abort or Cancel was pressed.
+extern bool TXAbort;
+// The Find dialog's search text.
+extern QString gStr;
+// The Find dialog was confirmed.
+extern bool gDoFind;
+// Where the splitter bar was pressed, measured inside the bar.
+extern int32_t gX;
+// An import created directories, so the tree must be rebuilt.
+extern bool gRebuildTree;
+// The most recent view window.
+extern QPointer<QWidget> gViewForm;
+// Index of the serial port in the machine's port list.
+extern int32_t gSerialPort;
+// The serial link has opened the port.
+extern bool gSerialPortOpen;
+// A receive wait timed out.
+extern bool RXTimeout;
+// The serial receive ring: 32,768 of its slots are used.
+inline constexpr int kRXBuffSlots = 32769;
+extern int32_t RXBuff[kRXBuffSlots];
+
+} // namespace Module1
