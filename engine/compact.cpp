@@ -1,0 +1,265 @@
+#include "engine/compact.h"
+
+#include "engine/allocation.h"
+#include "engine/catalogue.h"
+#include "engine/freespace.h"
+#include "engine/image.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+
+namespace Module6
+{
+std::vector<FileData> FileList;
+int32_t FileCnt = 0;
+} // namespace Module6
+
+namespace
+{
+
+std::vector<Compaction::TrackedSector *> &trackedSectors()
+{
+    static std::vector<Compaction::TrackedSector *> tracked;
+    return tracked;
+}
+
+int deferralDepth = 0;
+
+int64_t dataEnd()
+{
+    return std::min(FreeSpace::discSectors(),
+                    static_cast<int64_t>(Module1::DiscImg.size()) / Module1::kSectorSize);
+}
+
+// A name as a message shows it: a NUL-padded name without its padding.
+std::string shownName(const std::string &name)
+{
+    return name.substr(0, name.find('\0'));
+}
+
+std::string pathOf(int32_t row)
+{
+    std::string path;
+    // Rows point only to rows appended before them, so the climb ends at the root.
+    for (; row >= 0; row = Module6::FileList[static_cast<size_t>(row)].ParentRow) {
+        const std::string name = shownName(Module6::FileList[static_cast<size_t>(row)].FileName);
+        path = path.empty() ? name : name + "." + path;
+    }
+    return path;
+}
+
+int32_t appendRow(Module6::FileData row)
+{
+    Module6::FileList.push_back(std::move(row));
+    Module6::FileCnt = static_cast<int32_t>(Module6::FileList.size());
+    return Module6::FileCnt - 1;
+}
+
+// Builds the list from the root and checks it; fills order with the rows by start sector.
+std::string buildAndCheck(std::vector<int32_t> &order)
+{
+    Module6::FileList.clear();
+    Module6::FileCnt = 0;
+    if (!Catalogue::markerTest(Catalogue::kRootSector))
+        return "The Root Directory Is Damaged";
+    std::string problem;
+    if (Module6::BuildFileList(Catalogue::kRootSector, &problem))
+        return problem;
+
+    const auto &rows = Module6::FileList;
+    order.resize(rows.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int32_t>(i);
+    std::sort(order.begin(), order.end(), [&rows](int32_t a, int32_t b) {
+        return rows[static_cast<size_t>(a)].FileSector < rows[static_cast<size_t>(b)].FileSector;
+    });
+
+    const int64_t end = dataEnd();
+    int64_t usedTo = Allocation::kFirstDataSector;
+    int32_t previous = 0;
+    for (const int32_t i : order) {
+        const Module6::FileData &row = rows[static_cast<size_t>(i)];
+        if (i == 0)
+            continue; // the root, at sector 2, below everything else
+        if (row.FileSector < Allocation::kFirstDataSector || int64_t{row.FileSector} + row.NumSector > end)
+            return pathOf(i) + " Lies Outside the Disc";
+        if (row.FileSector < usedTo)
+            return pathOf(previous) + " and " + pathOf(i) + " Overlap";
+        usedTo = int64_t{row.FileSector} + row.NumSector;
+        previous = i;
+    }
+    return {};
+}
+
+} // namespace
+
+namespace Module6
+{
+
+bool BuildFileList(int32_t dirSector, std::string *problem)
+{
+    FileData top;
+    top.FileName = dirSector == Catalogue::kRootSector ? "$" : Module2::GetDirName(dirSector);
+    top.FileType = 0;
+    top.DirSector =
+        static_cast<int32_t>(Module1::readLE(Catalogue::dirOffset(dirSector) + Catalogue::kParent, 3));
+    top.FileSector = dirSector;
+    top.NumSector = Catalogue::kDirSectors;
+
+    struct Frame {
+        int32_t row;
+        int slot;
+    };
+    std::vector<Frame> stack{{appendRow(std::move(top)), 0}};
+    std::unordered_set<int32_t> visited{dirSector};
+    while (!stack.empty()) {
+        const Frame frame = stack.back();
+        const int32_t dir = FileList[static_cast<size_t>(frame.row)].FileSector;
+        if (frame.slot >= Catalogue::kSlots || !Catalogue::markerTest(dir) ||
+            Catalogue::unusedSlot(dir, frame.slot)) {
+            stack.pop_back();
+            continue;
+        }
+        ++stack.back().slot;
+        const int64_t e = Catalogue::entryOffset(dir, frame.slot);
+        FileData row;
+        row.FileName = Module2::GetName(dir, frame.slot);
+        row.DirSector = dir;
+        row.FileSector = static_cast<int32_t>(Catalogue::childSector(e));
+        row.Slot = frame.slot;
+        row.ParentRow = frame.row;
+        if (Catalogue::hasAttribute(e, Catalogue::kDirectory)) {
+            row.FileType = 0;
+            row.NumSector = Catalogue::kDirSectors;
+            const int32_t child = row.FileSector;
+            const int32_t index = appendRow(std::move(row));
+            if (!visited.insert(child).second) {
+                // A directory met twice is a loop back up the tree or a block shared by two entries.
+                if (problem)
+                    *problem = pathOf(index) + " Leads Back to a Directory Already Seen";
+                return true;
+            }
+            stack.push_back({index, 0});
+        } else {
+            row.FileType = 1;
+            row.NumSector =
+                static_cast<int32_t>(Catalogue::sectorsFor(Module1::readLE(e + Catalogue::kLength, 4)));
+            appendRow(std::move(row));
+        }
+    }
+    return false;
+}
+
+void Compact()
+{
+    std::vector<int32_t> order;
+    const std::string problem = buildAndCheck(order);
+    if (!problem.empty()) {
+        Module1::showMessage("Cannot Compact Damaged Disc : " + problem);
+        return;
+    }
+    Module1::MsgBar("Compacting Disc", true);
+    Module1::setBusy(true);
+
+    std::vector<std::pair<int32_t, int32_t>> moves;
+    int32_t next = Allocation::kFirstDataSector;
+    for (const int32_t i : order) {
+        if (i == 0)
+            continue; // the root stays at sector 2
+        FileData &row = FileList[static_cast<size_t>(i)];
+        const int32_t old = row.FileSector;
+        if (old != next) {
+            // Rows go in start order and none overlap, so next lies below old: the copy moves
+            // data down into space already emptied, and memmove handles the overlap.
+            std::memmove(Module1::DiscImg.data() + int64_t{next} * Module1::kSectorSize,
+                         Module1::DiscImg.data() + int64_t{old} * Module1::kSectorSize,
+                         static_cast<size_t>(row.NumSector) * Module1::kSectorSize);
+            // The entry is found by its slot in the directory where that directory stands now:
+            // moved already if it lay lower, else still in place and carrying the entry later.
+            const int32_t holder = FileList[static_cast<size_t>(row.ParentRow)].FileSector;
+            Module1::writeLE(Catalogue::entryOffset(holder, row.Slot) + Catalogue::kStart, 3,
+                             static_cast<uint32_t>(next));
+            row.FileSector = next;
+            moves.emplace_back(old, next);
+        }
+        next += row.NumSector;
+    }
+
+    for (size_t i = 1; i < FileList.size(); ++i) {
+        FileData &row = FileList[i];
+        row.DirSector = FileList[static_cast<size_t>(row.ParentRow)].FileSector;
+        // A block without the marker is carried along but not written into.
+        if (row.FileType == 0 && Catalogue::markerTest(row.FileSector))
+            Module1::writeLE(Catalogue::dirOffset(row.FileSector) + Catalogue::kParent, 3,
+                             static_cast<uint32_t>(row.DirSector));
+    }
+
+    const int64_t size = FreeSpace::discSectors();
+    Module1::FreeSpaceNum = 0;
+    if (next < size) {
+        // A full disc has no free region at all rather than one of length 0.
+        Module1::FreeSpaceMap[0] = next;
+        Module1::FreeSpaceLen[0] = static_cast<int32_t>(size - next);
+        Module1::FreeSpaceNum = 1;
+    }
+    Module2::writeFreeSpaceMap();
+    Module2::GetFreeSpaceMap();
+    Compaction::relocateTracked(moves);
+    Module1::gDirty = true;
+    Module1::setBusy(false);
+}
+
+} // namespace Module6
+
+namespace Compaction
+{
+
+std::string damage()
+{
+    std::vector<int32_t> order;
+    return buildAndCheck(order);
+}
+
+TrackedSector::TrackedSector(int32_t sector) : m_sector(sector)
+{
+    trackedSectors().push_back(this);
+}
+
+TrackedSector::~TrackedSector()
+{
+    auto &tracked = trackedSectors();
+    tracked.erase(std::find(tracked.begin(), tracked.end(), this));
+}
+
+void relocateTracked(const std::vector<std::pair<int32_t, int32_t>> &moves)
+{
+    for (TrackedSector *t : trackedSectors()) {
+        const auto it = std::lower_bound(moves.begin(), moves.end(), std::make_pair(t->m_sector, INT32_MIN));
+        if (it != moves.end() && it->first == t->m_sector)
+            t->m_sector = it->second;
+    }
+}
+
+Deferral::Deferral()
+{
+    ++deferralDepth;
+}
+
+Deferral::~Deferral()
+{
+    if (--deferralDepth == 0 && Module1::FreeSpaceNum >= kThreshold)
+        Module6::Compact();
+}
+
+void regionsReleased()
+{
+    if (Module1::FreeSpaceNum < kThreshold)
+        return;
+    // Held back inside a multi-step edit, unless the map has no room for another region.
+    if (deferralDepth > 0 && Module1::FreeSpaceNum < FreeSpace::kMapRegions)
+        return;
+    Module6::Compact();
+}
+
+} // namespace Compaction

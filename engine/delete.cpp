@@ -1,0 +1,132 @@
+#include "engine/delete.h"
+
+#include "engine/allocation.h"
+#include "engine/catalogue.h"
+#include "engine/compact.h"
+#include "engine/editchecks.h"
+#include "engine/freespace.h"
+#include "engine/image.h"
+
+#include <deque>
+#include <unordered_set>
+#include <vector>
+
+namespace
+{
+
+// The name of the first entry below dirSector that a recursive deletion must not follow:
+// a directory block without the marker (its "entries" would be garbage), or one that leads
+// back to a directory already met. Empty when the whole tree below is sound.
+std::string damagedBelow(int32_t parentSector, int32_t dirSector, const std::string &name)
+{
+    std::unordered_set<int64_t> visited{dirSector, Catalogue::kRootSector};
+    if (parentSector >= 0)
+        visited.insert(parentSector);
+    std::vector<std::pair<int64_t, std::string>> pending{{dirSector, name}};
+    while (!pending.empty()) {
+        const auto [sector, entryName] = pending.back();
+        pending.pop_back();
+        if (!Catalogue::markerTest(sector))
+            return entryName;
+        for (int slot = 0; slot < Catalogue::kSlots && !Catalogue::unusedSlot(sector, slot); ++slot) {
+            const int64_t e = Catalogue::entryOffset(sector, slot);
+            if (!Catalogue::hasAttribute(e, Catalogue::kDirectory))
+                continue;
+            const std::string child = Module2::GetName(static_cast<int32_t>(sector), slot);
+            if (!visited.insert(Catalogue::childSector(e)).second)
+                return child;
+            pending.emplace_back(Catalogue::childSector(e), child);
+        }
+    }
+    return {};
+}
+
+// One directory being emptied; its sectors follow it if a compaction moves it.
+struct Level {
+    Level(int32_t parent, int32_t dir, std::string entryName)
+        : parentSector(parent), dirSector(dir), name(std::move(entryName))
+    {
+    }
+    Compaction::TrackedSector parentSector;
+    Compaction::TrackedSector dirSector;
+    std::string name;
+};
+
+} // namespace
+
+namespace Module2
+{
+
+bool DeleteFile(int32_t dirSector, const std::string &name, bool isDirectory, bool force)
+{
+    if (Edits::refuseDamagedDirectory(dirSector))
+        return true;
+    const int32_t slot = GetPos(dirSector, name);
+    if (slot < 0)
+        return false;
+    const int64_t e = Catalogue::entryOffset(dirSector, slot);
+    if (!force && Catalogue::hasAttribute(e, Catalogue::kLocked)) {
+        Module1::showMessage(
+            (isDirectory ? "Cannot Delete Locked Directory : " : "Cannot Delete Locked File : ") + name);
+        return true;
+    }
+    if (isDirectory && !Catalogue::unusedSlot(Catalogue::childSector(e), 0)) {
+        Module1::showMessage("Cannot Delete Non Empty Directory : " + name);
+        return true;
+    }
+    const int64_t start = Catalogue::childSector(e);
+    const int64_t count = isDirectory ? Catalogue::kDirSectors
+                                      : Catalogue::sectorsFor(Module1::readLE(e + Catalogue::kLength, 4));
+    // A map that cannot hold one more region must be compacted by this release; on a disc
+    // too damaged to compact the deletion would overflow it, so it is refused up front.
+    if (static_cast<int>(Allocation::listAfterRelease(start, count).size()) > FreeSpace::kMapRegions &&
+        !Compaction::damage().empty()) {
+        Module1::showMessage("Free Space Map Full, Cannot Delete : " + name);
+        return true;
+    }
+
+    Catalogue::sequenceBump(dirSector);
+    Catalogue::closeSlot(dirSector, slot);
+    Allocation::releaseRun(start, count);
+    return false;
+}
+
+bool DeleteDirectory(int32_t parentSector, int32_t dirSector, const std::string &name, bool force,
+                     bool recursive)
+{
+    if (recursive) {
+        const std::string damaged = damagedBelow(parentSector, dirSector, name);
+        if (!damaged.empty()) {
+            Module1::showMessage("Cannot Delete Damaged Directory : " + damaged);
+            return true;
+        }
+    }
+    // The whole deletion runs on the entries it started with; the disc is compacted once at
+    // the end if the releases left too many regions.
+    Compaction::Deferral deferral;
+    std::deque<Level> levels;
+    levels.emplace_back(parentSector, dirSector, name);
+    while (!levels.empty()) {
+        Level &level = levels.back();
+        const int32_t dir = level.dirSector.value();
+        if (recursive && !Catalogue::unusedSlot(dir, 0)) {
+            const int64_t e = Catalogue::entryOffset(dir, 0);
+            const std::string first = GetName(dir, 0);
+            if (Catalogue::hasAttribute(e, Catalogue::kDirectory)) {
+                levels.emplace_back(dir, static_cast<int32_t>(Catalogue::childSector(e)), first);
+                continue;
+            }
+            // Slot 0 is always found by its own name, so each round removes an entry or refuses.
+            if (DeleteFile(dir, first, false, force))
+                return true;
+            continue;
+        }
+        if (level.parentSector.value() != -1 &&
+            DeleteFile(level.parentSector.value(), level.name, true, force))
+            return true;
+        levels.pop_back();
+    }
+    return false;
+}
+
+} // namespace Module2
