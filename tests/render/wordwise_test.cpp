@@ -20,24 +20,12 @@ namespace
 std::vector<uint8_t> doc(std::string_view text)
 {
     std::vector<uint8_t> bytes;
-    for (const char c : text) {
-        switch (c) {
-        case '@':
-            bytes.push_back(0x02);
-            break;
-        case '~':
-            bytes.push_back(0x07);
-            break;
-        case '\n':
-            bytes.push_back(0x0D);
-            break;
-        case '\t':
-            bytes.push_back(0xDD);
-            break;
-        default:
-            bytes.push_back(static_cast<uint8_t>(c));
-        }
-    }
+    for (const char c : text)
+        bytes.push_back(c == '@'    ? 0x02
+                        : c == '~'  ? 0x07
+                        : c == '\n' ? 0x0D
+                        : c == '\t' ? 0xDD
+                                    : static_cast<uint8_t>(c));
     return bytes;
 }
 

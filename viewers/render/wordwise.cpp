@@ -657,19 +657,27 @@ void MoveOutputBuffer(int32_t position)
     ++OutputPointer;
 }
 
-// A line already longer than the line length (a tab filling or a page number) stays as it is.
-void CentreLine()
+namespace
 {
-    const int32_t n = (LineLength - OutputPointer) / 2;
+
+// Moves the line n positions right behind n blanks. A line already longer than the line
+// length (a tab filling or a page number) gives n below 1 and stays as it is.
+void insertLeadingBlanks(int32_t n)
+{
     for (int32_t k = 0; k < n; ++k)
         MoveOutputBuffer(k);
 }
 
+} // namespace
+
+void CentreLine()
+{
+    insertLeadingBlanks((LineLength - OutputPointer) / 2);
+}
+
 void FullyIndentLine()
 {
-    const int32_t n = LineLength - OutputPointer;
-    for (int32_t k = 0; k < n; ++k)
-        MoveOutputBuffer(k);
+    insertLeadingBlanks(LineLength - OutputPointer);
 }
 
 void JustifyLine()
@@ -681,31 +689,21 @@ void JustifyLine()
     if (OutputPointer >= LineLength)
         return;
     JustifyDirection = JustifyDirection == 0 ? 1 : 0;
+    const bool rightward = JustifyDirection == 1;
     for (;;) {
+        // One pass widens every gap once, from the leftmost or from the rightmost.
         bool inserted = false;
         int32_t previous = 0x20;
-        if (JustifyDirection == 1) {
-            for (int32_t p = CurIndent; p < OutputPointer; ++p) {
-                const int32_t b = bufferAt(p);
-                if (b == 0x20 && previous != 0x20) {
-                    MoveOutputBuffer(p);
-                    inserted = true;
-                    if (OutputPointer >= LineLength)
-                        return;
-                }
-                previous = b;
+        for (int32_t p = rightward ? CurIndent : OutputPointer; rightward ? p < OutputPointer : p > CurIndent;
+             p += rightward ? 1 : -1) {
+            const int32_t b = bufferAt(p);
+            if (b == 0x20 && previous != 0x20) {
+                MoveOutputBuffer(p);
+                inserted = true;
+                if (OutputPointer >= LineLength)
+                    return;
             }
-        } else {
-            for (int32_t p = OutputPointer; p > CurIndent; --p) {
-                const int32_t b = bufferAt(p);
-                if (b == 0x20 && previous != 0x20) {
-                    MoveOutputBuffer(p);
-                    inserted = true;
-                    if (OutputPointer >= LineLength)
-                        return;
-                }
-                previous = b;
-            }
+            previous = b;
         }
         if (!inserted)
             return;
