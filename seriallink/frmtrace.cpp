@@ -1,0 +1,134 @@
+#include "seriallink/frmtrace.h"
+
+#include "seriallink/linkstate.h"
+#include "seriallink/seriallink.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextCursor>
+
+namespace
+{
+
+QString shownText(QString text)
+{
+    return text.remove(QChar('\r'));
+}
+
+} // namespace
+
+frmTrace::frmTrace(SerialLink &link, QWidget *parent) : QWidget(parent, Qt::Window), m_link(link)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    Layout();
+    CreateControls();
+    Event_Open();
+}
+
+void frmTrace::Layout()
+{
+    setWindowTitle("Trace");
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint);
+    resize(kDesignWidth, kDesignHeight);
+    setMinimumSize(64, 64);
+    setMaximumSize(32000, 32000);
+}
+
+void frmTrace::CreateControls()
+{
+    rtbTrace = new QPlainTextEdit(this);
+    rtbTrace->setObjectName("rtbTrace");
+    rtbTrace->setReadOnly(true);
+    rtbTrace->setLineWrapMode(QPlainTextEdit::NoWrap);
+    rtbTrace->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    rtbTrace->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont font("Courier New");
+    font.setStyleHint(QFont::Monospace);
+    rtbTrace->setFont(font);
+    rtbTrace->installEventFilter(this);
+}
+
+bool frmTrace::rtbTrace_KeyDown(const QString &)
+{
+    return true;
+}
+
+void frmTrace::Event_Open()
+{
+    const QRect screen =
+        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
+    const auto &prefs = m_link.hooks;
+    const int left = prefs.getPrefInteger("TraceLeft", (screen.width() - kDesignWidth) / 2);
+    const int top = prefs.getPrefInteger("TraceTop", (screen.height() - kDesignHeight) / 2);
+    const int width = prefs.getPrefInteger("TraceWidth", kDesignWidth);
+    const int height = prefs.getPrefInteger("TraceHeight", kDesignHeight);
+    move(left, top);
+    resize(width, height);
+    Form_Resize();
+}
+
+void frmTrace::Event_Resized()
+{
+    Form_Resize();
+}
+
+void frmTrace::Event_Close()
+{
+    Module1::gTraceWindow = false;
+    if (Module1::gTraceFileOpen) {
+        Module1::gTraceFile.reset();
+        Module1::gTraceFileOpen = false;
+    }
+    const auto &prefs = m_link.hooks;
+    prefs.setPrefInteger("TraceLeft", x());
+    prefs.setPrefInteger("TraceTop", y());
+    prefs.setPrefInteger("TraceWidth", width());
+    prefs.setPrefInteger("TraceHeight", height());
+    prefs.writePrefFile();
+}
+
+void frmTrace::Form_Resize()
+{
+    rtbTrace->move(0, 0);
+    rtbTrace->resize(width(), height());
+}
+
+void frmTrace::trimPane()
+{
+    if (m_text.size() <= 32000)
+        return;
+    m_text.remove(0, 4096);
+    rtbTrace->setPlainText(shownText(m_text));
+}
+
+void frmTrace::appendToPane(const QString &line)
+{
+    m_text += line;
+    QTextCursor cursor(rtbTrace->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(shownText(line));
+}
+
+bool frmTrace::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == rtbTrace &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride))
+        return rtbTrace_KeyDown(static_cast<QKeyEvent *>(event)->text());
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmTrace::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Event_Resized();
+}
+
+void frmTrace::closeEvent(QCloseEvent *event)
+{
+    Event_Close();
+    event->accept();
+}

@@ -1,0 +1,153 @@
+// Module7: the byte primitives, the command layer and the connection.
+#include "seriallink/linkstate.h"
+#include "seriallink/module7.h"
+#include "seriallink/seriallink.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QSerialPort>
+#include <QTimer>
+
+namespace Module7
+{
+
+Timeouts timeouts;
+
+void DoEvents(int32_t ms)
+{
+    if (ms < 0) {
+        QCoreApplication::processEvents();
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+int32_t get_char(int32_t timeoutMs)
+{
+    SerialLink &link = SerialLink::current();
+    link.armTimer(timeoutMs);
+    Module1::RXTimeout = false;
+    for (;;) {
+        if (Module1::RXLen > 0) {
+            const int32_t v = Module1::RXBuff[static_cast<size_t>(Module1::RXHead)];
+            Module1::RXHead = (Module1::RXHead + 1) % Module1::kRXBuffSize;
+            --Module1::RXLen;
+            link.disarmTimer();
+            Module1::RXTimeout = false;
+            return v;
+        }
+        if (link.lossPending()) {
+            // Bytes were lost after the ones just read: this read fails, and so does the
+            // operation waiting for it; the next read starts after the gap.
+            link.clearLoss();
+            link.disarmTimer();
+            Module1::RXTimeout = false;
+            if (Module1::gTraceWindow)
+                ShowData("Receive buffer overflow - data lost\r");
+            link.showMessage("Serial Receive Buffer Overflow - Data Lost", "Tavisk");
+            return -1;
+        }
+        link.Serial1_DataAvailable();
+        if (Module1::RXLen > 0)
+            continue;
+        link.waitForInput();
+        if (Module1::RXTimeout)
+            break;
+    }
+    link.disarmTimer();
+    return -1;
+}
+
+void Send_Char(const std::string &text)
+{
+    if (Module1::TXAbort)
+        return;
+    SerialLink &link = SerialLink::current();
+    if (!Module1::gSerialPortOpen) {
+        link.openPort();
+        Module1::gSerialPortOpen = true;
+    }
+    if (link.Serial1->isOpen())
+        link.Serial1->write(text.data(), static_cast<qint64>(text.size()));
+}
+
+void Swallow_Rubbish()
+{
+    // Only silence ends the drain; a read failing at a lost-input gap does not.
+    while (get_char(timeouts.drain) >= 0 || !Module1::RXTimeout) {
+    }
+}
+
+void Send_Cmd(const std::string &text)
+{
+    if (SerialLink::current().lineSpeed() == 19200) {
+        Send_Char(text);
+    } else {
+        for (char c : text) {
+            if (Module1::TXAbort)
+                return;
+            Send_Char(std::string(1, c));
+            DoEvents(kCharPaceMs);
+        }
+    }
+    if (Module1::gTraceWindow)
+        DumpHex(text, true);
+}
+
+bool Get_Response(std::string &reply, int32_t maxLength)
+{
+    reply.clear();
+    int32_t c = get_char(timeouts.firstReplyByte);
+    if (c < 0) {
+        if (Module1::gTraceWindow && Module1::RXTimeout)
+            ShowData("Timeout waiting for response\r");
+        return false;
+    }
+    reply += static_cast<char>(c);
+    bool lost = false;
+    while (static_cast<int32_t>(reply.size()) < maxLength) {
+        c = get_char(timeouts.replyByte);
+        if (c < 0) {
+            lost = !Module1::RXTimeout;
+            break;
+        }
+        reply += static_cast<char>(c);
+    }
+    if (Module1::gTraceWindow)
+        DumpHex(reply, false);
+    if (lost) {
+        // A reply with a hole in it is no reply.
+        reply.clear();
+        return false;
+    }
+    return true;
+}
+
+std::string ConnectBeeb()
+{
+    SerialLink &link = SerialLink::current();
+    int rate = link.hooks.chosenSpeed ? link.hooks.chosenSpeed() : 19200;
+    if (!isLineSpeed(rate))
+        rate = 19200;
+    if (Module1::gSerialPortOpen) {
+        link.closePort();
+        Module1::gSerialPortOpen = false;
+    }
+    link.openPort();
+    link.setLineSpeed(1200);
+    Module1::gSerialPortOpen = true;
+
+    // The BBC listens at 1200 baud until told otherwise, and answers at the new speed.
+    Send_Cmd(speedCmd(rate));
+    link.drainOutput();
+    link.setLineSpeed(rate);
+    DoEvents(timeouts.afterSpeedSwitch);
+
+    std::string reply;
+    Get_Response(reply, 65535);
+    return reply;
+}
+
+} // namespace Module7

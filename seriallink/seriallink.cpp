@@ -1,0 +1,270 @@
+#include "seriallink/seriallink.h"
+
+#include "seriallink/frmtrace.h"
+#include "seriallink/linkstate.h"
+#include "seriallink/module7.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QTimer>
+
+#include <map>
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#endif
+
+namespace Module1
+{
+std::array<int32_t, kRXBuffSize> RXBuff{};
+bool RXTimeout = false;
+int32_t gSerialPort = 0;
+bool gSerialPortOpen = false;
+bool TXAbort = false;
+QPointer<frmTrace> frmTr;
+std::unique_ptr<QFile> gTraceFile;
+} // namespace Module1
+
+SerialLink *SerialLink::s_current = nullptr;
+
+namespace
+{
+
+QStringList machinePorts()
+{
+    QStringList ports;
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        ports << info.systemLocation();
+    return ports;
+}
+
+// Place preferences kept for the run only, until the application wires the preference store.
+std::map<QString, int32_t> &placeStore()
+{
+    static std::map<QString, int32_t> store;
+    return store;
+}
+
+} // namespace
+
+SerialLink::SerialLink(QObject *parent) : QObject(parent)
+{
+    Serial1 = new QSerialPort(this);
+    Serial1->setObjectName("Serial1");
+    Serial1->setBaudRate(QSerialPort::Baud19200);
+    Serial1->setDataBits(QSerialPort::Data8);
+    Serial1->setParity(QSerialPort::NoParity);
+    Serial1->setStopBits(QSerialPort::OneStop);
+    Serial1->setFlowControl(QSerialPort::NoFlowControl);
+    connect(Serial1, &QSerialPort::readyRead, this, &SerialLink::Serial1_DataAvailable);
+
+    Timer4 = new QTimer(this);
+    Timer4->setObjectName("Timer4");
+    Timer4->setSingleShot(true);
+    Timer4->setInterval(1000);
+    Timer4->setTimerType(Qt::PreciseTimer);
+    connect(Timer4, &QTimer::timeout, this, &SerialLink::Timer4_Action);
+
+    hooks.portList = machinePorts;
+    hooks.chosenSpeed = [] { return 19200; };
+    hooks.saveFileName = [](const QString &defaultName) {
+        return QFileDialog::getSaveFileName(nullptr, QString(), defaultName, "Any (*)");
+    };
+    hooks.getPrefInteger = [](const QString &key, int32_t fallback) {
+        const auto it = placeStore().find(key);
+        return it == placeStore().end() ? fallback : it->second;
+    };
+    hooks.setPrefInteger = [](const QString &key, int32_t value) { placeStore()[key] = value; };
+    hooks.writePrefFile = [] {};
+
+    s_current = this;
+}
+
+SerialLink::~SerialLink()
+{
+    if (s_current == this)
+        s_current = nullptr;
+}
+
+SerialLink &SerialLink::current()
+{
+    if (!s_current)
+        new SerialLink(QCoreApplication::instance());
+    return *s_current;
+}
+
+bool SerialLink::hasSerialPort() const
+{
+    return !hooks.portList().isEmpty();
+}
+
+bool SerialLink::configurePort()
+{
+    const QStringList ports = hooks.portList();
+    if (ports.isEmpty())
+        return false;
+    if (Module1::gSerialPort >= 0 && Module1::gSerialPort < ports.size())
+        Serial1->setPortName(ports.at(Module1::gSerialPort));
+    Serial1->setBaudRate(QSerialPort::Baud19200);
+    Serial1->setParity(QSerialPort::NoParity);
+    Serial1->setDataBits(QSerialPort::Data8);
+    Serial1->setStopBits(QSerialPort::OneStop);
+    Serial1->setFlowControl(QSerialPort::NoFlowControl);
+    Serial1_DataAvailable();
+    return true;
+}
+
+void SerialLink::quitCompanion()
+{
+    if (!Module1::gSerialPortOpen)
+        return;
+    if (Serial1->isOpen()) {
+        Serial1->write(QByteArray::fromStdString(Module7::quitCmd()));
+        drainOutput();
+    }
+    closePort();
+    Module1::gSerialPortOpen = false;
+}
+
+void SerialLink::Serial1_DataAvailable()
+{
+    if (!Serial1->isOpen())
+        return;
+    const QByteArray bytes = Serial1->readAll();
+    int32_t stored = 0;
+    for (char c : bytes) {
+        // Never overwrite unread bytes: once the ring is full, drop what follows
+        // until the reader has met the gap, so the loss is found where it happened.
+        if (m_lossPending || Module1::RXLen + stored >= Module1::kRXBuffSize) {
+            m_lossPending = true;
+            break;
+        }
+        Module1::RXBuff[static_cast<size_t>(Module1::RXTail)] = static_cast<uint8_t>(c);
+        Module1::RXTail = (Module1::RXTail + 1) % Module1::kRXBuffSize;
+        ++stored;
+    }
+    Module1::RXLen += stored;
+}
+
+void SerialLink::Timer4_Action()
+{
+    // A single-shot timer is already stopped when it fires, so "enabled" is our own record.
+    if (m_timerEnabled)
+        Module1::RXTimeout = true;
+}
+
+void SerialLink::armTimer(int32_t ms)
+{
+    Timer4->stop();
+    m_timerEnabled = false;
+    Timer4->setInterval(ms);
+    Timer4->setSingleShot(true);
+    Timer4->start();
+    m_timerEnabled = true;
+}
+
+void SerialLink::disarmTimer()
+{
+    Timer4->stop();
+    m_timerEnabled = false;
+}
+
+bool SerialLink::openPort()
+{
+    const bool opened = Serial1->open(QIODevice::ReadWrite);
+    if (opened) {
+        // Raising the lines fails on ports without modem lines (a pseudo-terminal); that is fine.
+        Serial1->setDataTerminalReady(true);
+        Serial1->setRequestToSend(true);
+        Serial1->clearError();
+    }
+    return opened;
+}
+
+void SerialLink::closePort()
+{
+    if (Serial1->isOpen())
+        Serial1->close();
+}
+
+int SerialLink::lineSpeed() const
+{
+    return Serial1->baudRate();
+}
+
+void SerialLink::setLineSpeed(int rate)
+{
+    Serial1->setBaudRate(rate);
+}
+
+void SerialLink::drainOutput()
+{
+    if (!Serial1->isOpen())
+        return;
+    while (Serial1->bytesToWrite() > 0 && Serial1->waitForBytesWritten(1000)) {
+    }
+#ifdef Q_OS_UNIX
+    ::tcdrain(static_cast<int>(Serial1->handle()));
+#endif
+}
+
+void SerialLink::waitForInput()
+{
+    QEventLoop loop;
+    connect(Serial1, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
+    connect(Timer4, &QTimer::timeout, &loop, &QEventLoop::quit);
+    // A wait never outlasts the timer, but a stopped timer must not hang it either.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    guard.start(Timer4->isActive() ? Timer4->remainingTime() + 50 : 0);
+    loop.exec();
+}
+
+void SerialLink::showMessage(const QString &text, const QString &title) const
+{
+    if (hooks.message)
+        hooks.message(text, title);
+}
+
+bool SerialLink::TraceWindow_Action()
+{
+    Module1::gTraceWindow = true;
+    Module1::frmTr = new frmTrace(*this);
+    Module1::frmTr->setWindowTitle("Trace");
+    Module1::frmTr->show();
+    return false;
+}
+
+bool SerialLink::TraceToFile_Action()
+{
+    const QString name = hooks.saveFileName ? hooks.saveFileName("trace.log") : QString();
+    if (name.isEmpty())
+        return false;
+    if (Module1::gTraceFileOpen) {
+        Module1::gTraceFile.reset();
+        Module1::gTraceFileOpen = false;
+    }
+    auto file = std::make_unique<QFile>(name);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+        showMessage("Cannot open trace file " + name, "Tavisk");
+        return false;
+    }
+    Module1::gTraceFile = std::move(file);
+    Module1::gTraceFileOpen = true;
+    return false;
+}
+
+bool SerialLink::SerialPortReconnect_Action()
+{
+    if (Module1::gSerialPortOpen) {
+        closePort();
+        Module1::gSerialPortOpen = false;
+    }
+    if (!Module7::isReadyReply(Module7::ConnectBeeb()))
+        showMessage("Beeb Not Responding", "Tavisk");
+    return false;
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The serial port and the receive time-out timer of the link, with the handlers bound to them,
+// and the link's ties to the rest of the program (port list, chosen speed, messages, dialogs).
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+class QSerialPort;
+class QTimer;
+
+class SerialLink : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SerialLink(QObject *parent = nullptr);
+    ~SerialLink() override;
+
+    // The link the serial operations use: the one created last, while it lives;
+    // else one owned by the application object, created on first use.
+    static SerialLink &current();
+
+    // The serial part of the main window's open event: the port at Module1::gSerialPort
+    // of the machine's list, 19200 baud, 8 data bits, no parity, 1 stop bit, no flow
+    // control; the port is not opened. False when the machine has no serial port.
+    bool configurePort();
+    bool hasSerialPort() const;
+    // The serial part of the main window's close event: QuitCmd and close, while open.
+    void quitCompanion();
+
+    void Serial1_DataAvailable();
+    void Timer4_Action();
+
+    // Bodies of the main window's menu handlers; each returns False once it has run.
+    bool TraceWindow_Action();
+    bool TraceToFile_Action();
+    bool SerialPortReconnect_Action();
+
+    QSerialPort *Serial1 = nullptr;
+    QTimer *Timer4 = nullptr;
+
+    struct Hooks {
+        // System locations of the machine's serial ports, in list order.
+        std::function<QStringList()> portList;
+        // The line speed of the check-marked speed item (19200 when none is marked).
+        std::function<int()> chosenSpeed;
+        // A modal message box with an OK button; an empty title means none.
+        std::function<void(const QString &text, const QString &title)> message;
+        // A save-file dialog for any kind of file; the empty text when cancelled.
+        std::function<QString(const QString &defaultName)> saveFileName;
+        // The place of a window, kept as Integer preferences (Left, Top, Width, Height).
+        std::function<int32_t(const QString &key, int32_t fallback)> getPrefInteger;
+        std::function<void(const QString &key, int32_t value)> setPrefInteger;
+        std::function<void()> writePrefFile;
+    };
+    Hooks hooks;
+
+    // Our own port handling below the program's primitives.
+    bool openPort();
+    void closePort();
+    int lineSpeed() const;
+    void setLineSpeed(int rate);
+    // Get_char's time-out: Timer4 started afresh, or stopped; both keep the enabled record.
+    void armTimer(int32_t ms);
+    void disarmTimer();
+    // Waits until everything written has left the port, so a change of speed cannot garble it.
+    void drainOutput();
+    // Waits for input or the time-out timer, letting events run meanwhile.
+    void waitForInput();
+    void showMessage(const QString &text, const QString &title) const;
+
+    // Bytes were dropped because the ring was full; the reader meets the gap after the
+    // bytes stored before it. Nothing is stored until the reader has met it.
+    bool lossPending() const { return m_lossPending; }
+    void clearLoss() { m_lossPending = false; }
+
+private:
+    bool m_lossPending = false;
+    bool m_timerEnabled = false;
+    static SerialLink *s_current;
+};

@@ -1,0 +1,47 @@
+// Module7: the trace sink and the hex dump writer.
+#include "seriallink/frmtrace.h"
+#include "seriallink/linkstate.h"
+#include "seriallink/module7.h"
+#include "seriallink/protocol/tracefmt.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QTime>
+
+namespace Module7
+{
+
+void ShowData(const std::string &text)
+{
+    if (!Module1::gTraceWindow)
+        return;
+    const QLocale locale;
+    const QString stamp = locale.toString(QDate::currentDate(), QLocale::ShortFormat) + " " +
+                          locale.toString(QTime::currentTime(), QLocale::LongFormat) + " ";
+    // Traced text is the line's bytes; the stamp is plain text of the platform.
+    const std::string line = withLfAfterCr(stamp.toStdString() + text);
+    if (Module1::frmTr)
+        Module1::frmTr->trimPane();
+    DoEvents(-1);
+    // The window may have closed while events ran; its close also closed the file.
+    if (!Module1::gTraceWindow)
+        return;
+    if (Module1::frmTr)
+        Module1::frmTr->appendToPane(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+    if (Module1::gTraceFileOpen && Module1::gTraceFile) {
+        const std::string records = traceLogRecords(line);
+        Module1::gTraceFile->write(records.data(), static_cast<qint64>(records.size()));
+        // Written through at once, so a crash loses nothing already traced.
+        Module1::gTraceFile->flush();
+    }
+}
+
+void DumpHex(const std::string &text, bool isTX)
+{
+    for (const std::string &line : hexDumpLines(text, isTX)) {
+        if (Module1::gTraceWindow)
+            ShowData(line);
+    }
+}
+
+} // namespace Module7

@@ -1,0 +1,81 @@
+#include "linkfixture.h"
+
+#include "seriallink/frmtrace.h"
+#include "seriallink/linkstate.h"
+
+#include <QCoreApplication>
+#include <QSerialPort>
+
+#include <random>
+
+void LinkTest::SetUp()
+{
+    m_savedTimeouts = Module7::timeouts;
+    Module7::timeouts.firstReplyByte = 1500;
+    Module7::timeouts.streamByte = 1000;
+    Module7::timeouts.escapeByte = 500;
+    Module7::timeouts.drain = 250;
+
+    Module1::RXHead = 0;
+    Module1::RXTail = 0;
+    Module1::RXLen = 0;
+    Module1::RXTimeout = false;
+    Module1::gSerialPort = 0;
+    Module1::gSerialPortOpen = false;
+    Module1::TXAbort = false;
+    Module1::gTraceWindow = false;
+    Module1::gTraceFileOpen = false;
+
+    m_bbc = std::make_unique<sim::SimBbc>();
+    m_link = std::make_unique<SerialLink>();
+    const QString path = QString::fromStdString(m_bbc->slavePath());
+    m_link->hooks.portList = [path] { return QStringList{path}; };
+    m_link->hooks.chosenSpeed = [this] { return m_chosenSpeed; };
+    m_link->hooks.message = [this](const QString &text, const QString &title) {
+        m_messages.emplace_back(text, title);
+    };
+    m_link->hooks.saveFileName = [this](const QString &) { return m_saveName; };
+    m_link->hooks.getPrefInteger = [this](const QString &key, int32_t fallback) {
+        const auto it = m_prefs.find(key);
+        return it == m_prefs.end() ? fallback : it->second;
+    };
+    m_link->hooks.setPrefInteger = [this](const QString &key, int32_t value) { m_prefs[key] = value; };
+    m_link->hooks.writePrefFile = [this] { ++m_prefWrites; };
+    sim::SimBbc *bbc = m_bbc.get();
+    QObject::connect(m_link->Serial1, &QSerialPort::bytesWritten, m_link.get(),
+                     [bbc](qint64 n) { bbc->noteWritten(n, bbc->portSpeed()); });
+    ASSERT_TRUE(m_link->configurePort());
+}
+
+void LinkTest::TearDown()
+{
+    if (Module1::frmTr)
+        Module1::frmTr->close();
+    QCoreApplication::processEvents();
+    Module1::gTraceFile.reset();
+    Module1::gTraceFileOpen = false;
+    Module1::gTraceWindow = false;
+    m_link->closePort();
+    m_link.reset();
+    m_bbc.reset();
+    Module7::timeouts = m_savedTimeouts;
+}
+
+std::vector<uint8_t> bytesOf(const std::string &text)
+{
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+std::vector<uint8_t> sampleDisc(int sectors, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::vector<uint8_t> disc(static_cast<size_t>(sectors) * 256);
+    for (size_t i = 0; i < disc.size(); ++i) {
+        const bool blank = (i / 256) % 10 == 0;
+        // Plenty of escape characters and short runs, so every item of the format occurs.
+        const int r = byte(rng);
+        disc[i] = blank ? 0 : static_cast<uint8_t>(r < 24 ? 27 : (r < 40 ? 0xE5 : byte(rng)));
+    }
+    return disc;
+}

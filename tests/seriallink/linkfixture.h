@@ -1,0 +1,41 @@
+#pragma once
+// A serial link on the slave side of a pseudo-terminal, talking to a simulated BBC on the master side,
+// with short time-outs and the link's messages recorded.
+
+#include "simbbc.h"
+
+#include "seriallink/module7.h"
+#include "seriallink/seriallink.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class LinkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The speed item that carries the check mark.
+    int m_chosenSpeed = 19200;
+    std::vector<std::pair<QString, QString>> m_messages; // text, title
+    std::map<QString, int32_t> m_prefs;
+    int m_prefWrites = 0;
+    QString m_saveName; // what the save dialog answers
+
+    std::unique_ptr<sim::SimBbc> m_bbc;
+    std::unique_ptr<SerialLink> m_link;
+    Module7::Timeouts m_savedTimeouts;
+};
+
+// Bytes of a text as a vector.
+std::vector<uint8_t> bytesOf(const std::string &text);
+// A disc image of n sectors of pseudo-random bytes, with every tenth sector blank.
+std::vector<uint8_t> sampleDisc(int sectors, unsigned seed);

@@ -1,0 +1,488 @@
+#include "simbbc.h"
+
+#include "seriallink/protocol/banners.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <termios.h>
+#include <unistd.h>
+
+namespace sim
+{
+
+namespace
+{
+
+const std::array<uint16_t, 256> &crcTable()
+{
+    static const std::array<uint16_t, 256> table = [] {
+        std::array<uint16_t, 256> t{};
+        for (unsigned i = 0; i < 256; ++i) {
+            unsigned c = i << 8;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 0x8000u) ? ((c << 1) ^ 0xAFu) : (c << 1);
+            t[i] = static_cast<uint16_t>(c);
+        }
+        return t;
+    }();
+    return table;
+}
+
+int speedOf(speed_t s)
+{
+    switch (s) {
+    case B1200:
+        return 1200;
+    case B2400:
+        return 2400;
+    case B4800:
+        return 4800;
+    case B9600:
+        return 9600;
+    case B19200:
+        return 19200;
+    case B38400:
+        return 38400;
+    default:
+        return -1;
+    }
+}
+
+std::string applyCase(std::string s, int mode)
+{
+    for (char &c : s) {
+        if (mode == 1)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        else if (mode == 2)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return s;
+}
+
+std::string asText(const std::vector<uint8_t> &bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The numbers of a block command: letter, drive CR first CR count CR.
+bool blockNumbers(const std::string &cmd, int &drive, int64_t &first, int64_t &count)
+{
+    std::vector<int64_t> values;
+    size_t start = 1;
+    for (size_t cr = cmd.find('\r', start); cr != std::string::npos; cr = cmd.find('\r', start)) {
+        const std::string digits = cmd.substr(start, cr - start);
+        if (digits.empty() || !std::all_of(digits.begin(), digits.end(), ::isdigit))
+            return false;
+        values.push_back(std::stoll(digits));
+        start = cr + 1;
+    }
+    if (values.size() != 3)
+        return false;
+    drive = static_cast<int>(values[0]);
+    first = values[1];
+    count = values[2];
+    return true;
+}
+
+} // namespace
+
+uint16_t crc16(const std::vector<uint8_t> &bytes, uint16_t crc)
+{
+    for (uint8_t b : bytes)
+        crc = static_cast<uint16_t>((crc << 8) ^ crcTable()[((crc >> 8) ^ b) & 0xFF]);
+    return crc;
+}
+
+std::vector<uint8_t> encode(const std::vector<uint8_t> &data)
+{
+    std::vector<uint8_t> out;
+    auto it = data.begin();
+    while (it != data.end()) {
+        const uint8_t v = *it;
+        auto runEnd = std::find_if(it, data.end(), [v](uint8_t b) { return b != v; });
+        size_t run = static_cast<size_t>(runEnd - it);
+        while (run >= 4) {
+            const size_t chunk = std::min<size_t>(run, 255);
+            out.insert(out.end(), {27, 0, static_cast<uint8_t>(chunk), v});
+            run -= chunk;
+        }
+        for (size_t i = 0; i < run; ++i) {
+            if (v == 27)
+                out.insert(out.end(), {27, 1});
+            else
+                out.push_back(v);
+        }
+        it = runEnd;
+    }
+    out.insert(out.end(), {27, 3});
+    return out;
+}
+
+bool decode(const std::vector<uint8_t> &stream, std::vector<uint8_t> &data)
+{
+    data.clear();
+    for (size_t i = 0; i < stream.size(); ++i) {
+        if (stream[i] != 27) {
+            data.push_back(stream[i]);
+            continue;
+        }
+        if (++i >= stream.size())
+            return false;
+        switch (stream[i]) {
+        case 0:
+            if (i + 2 >= stream.size())
+                return false;
+            data.insert(data.end(), stream[i + 1], stream[i + 2]);
+            i += 2;
+            break;
+        case 1:
+            data.push_back(27);
+            break;
+        case 3:
+            return i + 1 == stream.size();
+        default:
+            return false;
+        }
+    }
+    return false;
+}
+
+SimBbc::SimBbc()
+{
+    termios raw{};
+    cfmakeraw(&raw);
+    cfsetispeed(&raw, B19200);
+    cfsetospeed(&raw, B19200);
+    char name[256] = {};
+    if (openpty(&m_master, &m_slave, name, &raw, nullptr) != 0)
+        throw std::runtime_error("openpty failed");
+    m_slavePath = name;
+    m_thread = std::thread([this] { run(); });
+}
+
+SimBbc::~SimBbc()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_thread.join();
+    ::close(m_master);
+    ::close(m_slave);
+}
+
+void SimBbc::setFaults(const Faults &faults)
+{
+    std::lock_guard lock(m_mutex);
+    m_faults = faults;
+}
+
+void SimBbc::setDisc(int drive, std::vector<uint8_t> image)
+{
+    std::lock_guard lock(m_mutex);
+    m_discs[drive] = std::move(image);
+}
+
+std::vector<uint8_t> SimBbc::disc(int drive)
+{
+    std::lock_guard lock(m_mutex);
+    return m_discs[drive];
+}
+
+int SimBbc::bbcSpeed()
+{
+    std::lock_guard lock(m_mutex);
+    return m_bbcSpeed;
+}
+
+void SimBbc::setBbcSpeed(int rate)
+{
+    std::lock_guard lock(m_mutex);
+    m_bbcSpeed = rate;
+}
+
+int SimBbc::portSpeed() const
+{
+    termios t{};
+    if (tcgetattr(m_slave, &t) != 0)
+        return -1;
+    return speedOf(cfgetospeed(&t));
+}
+
+std::vector<ReceivedByte> SimBbc::received()
+{
+    std::lock_guard lock(m_mutex);
+    return m_received;
+}
+
+std::vector<std::string> SimBbc::commands()
+{
+    std::lock_guard lock(m_mutex);
+    return m_commands;
+}
+
+int SimBbc::garbled()
+{
+    std::lock_guard lock(m_mutex);
+    return m_garbled;
+}
+
+bool SimBbc::waitForCommands(size_t n, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return m_commands.size() >= n; });
+}
+
+void SimBbc::sendRaw(const std::string &bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_master, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno != EINTR && errno != EAGAIN)
+            return;
+        if (n > 0)
+            done += static_cast<size_t>(n);
+    }
+}
+
+void SimBbc::noteWritten(int64_t count, int speed)
+{
+    std::lock_guard lock(m_mutex);
+    for (int64_t i = 0; i < count; ++i)
+        m_writeSpeeds.push_back(speed);
+    m_changed.notify_all();
+}
+
+int SimBbc::speedOfNextByte()
+{
+    // A pseudo-terminal carries no speed, and this thread may read a byte only after the
+    // program has switched speed; so each byte takes the speed noted when it was written.
+    std::unique_lock lock(m_mutex);
+    if (!m_changed.wait_for(lock, std::chrono::milliseconds(500), [&] { return !m_writeSpeeds.empty(); }))
+        return portSpeed();
+    const int speed = m_writeSpeeds.front();
+    m_writeSpeeds.pop_front();
+    return speed;
+}
+
+void SimBbc::run()
+{
+    for (;;) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stop)
+                return;
+        }
+        pollfd p{m_master, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0 || !(p.revents & POLLIN))
+            continue;
+        uint8_t buf[4096];
+        const ssize_t n = ::read(m_master, buf, sizeof buf);
+        for (ssize_t i = 0; i < n; ++i)
+            onByte(buf[i], speedOfNextByte());
+    }
+}
+
+void SimBbc::onByte(uint8_t b, int speed)
+{
+    std::string done;
+    {
+        std::lock_guard lock(m_mutex);
+        m_received.push_back({b, speed, std::chrono::steady_clock::now()});
+        if (speed != m_bbcSpeed) {
+            // At the wrong speed a byte is only noise to the BBC's serial chip.
+            ++m_garbled;
+            m_line.clear();
+            return;
+        }
+        if (m_inStream) {
+            m_stream.push_back(b);
+            const size_t n = m_stream.size();
+            const bool escEnd = n >= 2 && m_stream[n - 2] == 27 && b == 3;
+            const bool escAbort = n >= 2 && m_stream[n - 2] == 27 && b == 2;
+            std::vector<uint8_t> data;
+            if (escAbort) {
+                m_inStream = false;
+                m_commands.push_back("\x1b\x02");
+            } else if (escEnd && decode(m_stream, data)) {
+                m_inStream = false;
+                done = "stream";
+            }
+        } else {
+            m_line += static_cast<char>(b);
+            const char c0 = m_line[0];
+            const auto crs = std::count(m_line.begin(), m_line.end(), '\r');
+            if (m_line == "\x1b\x02" || (c0 == 'Q') || (c0 == ' ' && crs == 1) || (c0 == 'B' && crs == 1) ||
+                (c0 == '*' && crs == 1) || ((c0 == 'A' || c0 == 'a' || c0 == 'c') && crs == 3)) {
+                done = m_line;
+                m_line.clear();
+            } else if (c0 == 27 && m_line.size() >= 2) {
+                m_line.clear();
+            } else if (c0 != ' ' && c0 != 'B' && c0 != '*' && c0 != 'A' && c0 != 'a' && c0 != 'c' &&
+                       c0 != 27) {
+                m_line.clear();
+            }
+        }
+    }
+    if (!done.empty())
+        onCommand(done);
+}
+
+void SimBbc::onCommand(const std::string &cmd)
+{
+    Faults faults;
+    {
+        std::lock_guard lock(m_mutex);
+        faults = m_faults;
+    }
+    const auto record = [&](const std::string &what) {
+        std::lock_guard lock(m_mutex);
+        m_commands.push_back(what);
+        m_changed.notify_all();
+    };
+    if (faults.silent) {
+        record(cmd);
+        return;
+    }
+    int drive = 0;
+    int64_t first = 0;
+    int64_t count = 0;
+    if (cmd == "stream") {
+        std::vector<uint8_t> stream;
+        {
+            std::lock_guard lock(m_mutex);
+            stream = m_stream;
+        }
+        std::vector<uint8_t> data;
+        decode(stream, data);
+        if (faults.escError) {
+            reply("\x1b\x02");
+        } else {
+            {
+                std::lock_guard lock(m_mutex);
+                std::vector<uint8_t> &disc = m_discs[m_writeDrive];
+                const size_t at = static_cast<size_t>(m_writeFirst) * 256;
+                if (disc.size() < at + data.size())
+                    disc.resize(at + data.size());
+                std::copy(data.begin(), data.end(), disc.begin() + static_cast<long>(at));
+            }
+            reply(std::to_string(crc16(stream)) + "\n\r");
+        }
+    } else if (cmd[0] == ' ' && cmd.size() > 3 && cmd[1] == 'S') {
+        const int rate = std::stoi(cmd.substr(2));
+        setBbcSpeed(rate);
+        // The BBC answers at the new speed; give the program's side time to switch.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        while (portSpeed() != rate && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        sendBanner();
+    } else if (cmd == "B\r") {
+        reply(std::to_string(faults.bufferSize) + "\n\r");
+    } else if (cmd[0] == '*') {
+        sendBanner();
+    } else if (cmd[0] == 'A' && blockNumbers(cmd, drive, first, count)) {
+        record(cmd);
+        readSectors(drive, first, count);
+        return;
+    } else if (cmd[0] == 'a' && blockNumbers(cmd, drive, first, count)) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_inStream = true;
+            m_stream.clear();
+            m_writeDrive = drive;
+            m_writeFirst = first;
+            m_writeCount = count;
+        }
+        sendBanner();
+    } else if (cmd[0] == 'c' && blockNumbers(cmd, drive, first, count)) {
+        bool ok = false;
+        const std::vector<uint8_t> data = sectors(drive, first, count, ok);
+        reply(ok && !faults.escError ? std::to_string(crc16(data)) + "\n\r" : std::string("\x1b\x02"));
+    }
+    record(cmd);
+}
+
+std::vector<uint8_t> SimBbc::sectors(int drive, int64_t first, int64_t count, bool &ok)
+{
+    std::lock_guard lock(m_mutex);
+    const std::vector<uint8_t> &disc = m_discs[drive];
+    const size_t from = static_cast<size_t>(first) * 256;
+    const size_t to = static_cast<size_t>(first + count) * 256;
+    ok = first >= 0 && count >= 0 && to <= disc.size();
+    if (!ok)
+        return {};
+    return std::vector<uint8_t>(disc.begin() + static_cast<long>(from), disc.begin() + static_cast<long>(to));
+}
+
+void SimBbc::readSectors(int drive, int64_t first, int64_t count)
+{
+    Faults faults;
+    {
+        std::lock_guard lock(m_mutex);
+        faults = m_faults;
+    }
+    bool ok = false;
+    std::vector<uint8_t> data = sectors(drive, first, count, ok);
+    if (!ok || faults.escError) {
+        reply(std::string("\x41\x42\x43\x1b\x02"));
+        return;
+    }
+    if (faults.shortStream)
+        data.pop_back();
+    std::vector<uint8_t> stream = encode(data);
+    if (faults.unknownEscape)
+        stream.insert(stream.begin() + static_cast<long>(stream.size() / 2), {27, 7});
+    if (faults.noiseBytes > 0)
+        stream.insert(stream.end() - 2, static_cast<size_t>(faults.noiseBytes), 0x55);
+    if (faults.partialStream) {
+        stream.resize(stream.size() / 2);
+        reply(asText(stream));
+        return;
+    }
+    uint16_t crc = crc16(stream);
+    if (faults.wrongCrc)
+        ++crc;
+    const std::string crcLine =
+        faults.crcWithoutNumber ? std::string("??\n\r") : std::to_string(crc) + "\n\r";
+    reply(asText(stream) + crcLine);
+}
+
+void SimBbc::sendBanner()
+{
+    Faults faults;
+    {
+        std::lock_guard lock(m_mutex);
+        faults = m_faults;
+    }
+    reply(applyCase(std::string(Module7::kReadyBanner), faults.bannerCase) + faults.bannerEnding);
+}
+
+void SimBbc::reply(const std::string &bytes)
+{
+    bool split = false;
+    std::string out = bytes;
+    {
+        std::lock_guard lock(m_mutex);
+        split = m_faults.splitReplies;
+        // Sent at a speed the program's port is not set to, every byte arrives as noise.
+        if (portSpeed() != m_bbcSpeed) {
+            for (char &c : out)
+                c = static_cast<char>(c ^ 0x5A);
+        }
+    }
+    if (split && out.size() > 1) {
+        sendRaw(out.substr(0, out.size() / 2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        sendRaw(out.substr(out.size() / 2));
+    } else {
+        sendRaw(out);
+    }
+}
+
+} // namespace sim

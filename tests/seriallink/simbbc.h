@@ -1,0 +1,113 @@
+#pragma once
+// A simulated BBC Micro running the companion program, on the master side of a pseudo-terminal.
+// It has its own stream coder and CRC, a small disc model, speed checks and fault switches.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sim
+{
+
+// The simulated BBC's own CRC and stream coding, written apart from the program's.
+uint16_t crc16(const std::vector<uint8_t> &bytes, uint16_t crc = 0);
+std::vector<uint8_t> encode(const std::vector<uint8_t> &data);
+// Decodes a whole stream; false when it is malformed or does not end with EscEnd.
+bool decode(const std::vector<uint8_t> &stream, std::vector<uint8_t> &data);
+
+struct Faults {
+    bool silent = false;             // answers nothing at all
+    bool partialStream = false;      // stops half way through a sector stream
+    bool wrongCrc = false;           // the CRC line is off by one
+    bool crcWithoutNumber = false;   // the CRC line carries no number
+    bool escError = false;           // the disc access fails: EscError
+    bool unknownEscape = false;      // ESC 7 in the middle of the stream
+    int noiseBytes = 0;              // extra data bytes just before EscEnd
+    bool shortStream = false;        // the stream lacks its last data byte
+    bool splitReplies = false;       // every reply goes out in two writes, 60 ms apart
+    std::string bannerEnding = "\r"; // what follows ReadyBanner
+    int bannerCase = 0;              // 0 as it is, 1 upper case, 2 lower case
+    int bufferSize = 4096;           // the reply to BufferSizeCmd
+};
+
+struct ReceivedByte {
+    uint8_t byte;
+    int speed; // the line speed of the port when the byte arrived
+    std::chrono::steady_clock::time_point at;
+};
+
+class SimBbc
+{
+public:
+    SimBbc();
+    ~SimBbc();
+    SimBbc(const SimBbc &) = delete;
+    SimBbc &operator=(const SimBbc &) = delete;
+
+    std::string slavePath() const { return m_slavePath; }
+
+    void setFaults(const Faults &faults);
+    void setDisc(int drive, std::vector<uint8_t> image);
+    std::vector<uint8_t> disc(int drive);
+
+    // The speed the BBC listens and answers at (1200 until a speed command).
+    int bbcSpeed();
+    void setBbcSpeed(int rate);
+    // The line speed the program's side of the pseudo-terminal is set to now.
+    int portSpeed() const;
+
+    std::vector<ReceivedByte> received();
+    // Commands understood, as their bytes (CRs included).
+    std::vector<std::string> commands();
+    // Bytes that came at a speed other than the BBC's, and so were garbage to it.
+    int garbled();
+    // The program's port wrote count bytes while the line ran at speed (its termios speed
+    // at that moment); the bytes are judged at that speed when they are read.
+    void noteWritten(int64_t count, int speed);
+    // Writes bytes to the line as they are.
+    void sendRaw(const std::string &bytes);
+    // Waits until the BBC has dealt with n commands; false after the time-out.
+    bool waitForCommands(size_t n, std::chrono::milliseconds timeout);
+
+private:
+    void run();
+    int speedOfNextByte();
+    void onByte(uint8_t b, int speed);
+    void onCommand(const std::string &cmd);
+    void reply(const std::string &bytes);
+    void sendBanner();
+    void readSectors(int drive, int64_t first, int64_t count);
+    std::vector<uint8_t> sectors(int drive, int64_t first, int64_t count, bool &ok);
+
+    int m_master = -1;
+    int m_slave = -1;
+    std::string m_slavePath;
+    std::thread m_thread;
+    bool m_stop = false;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    Faults m_faults;
+    std::map<int, std::vector<uint8_t>> m_discs;
+    int m_bbcSpeed = 1200;
+    std::deque<int> m_writeSpeeds;
+    std::vector<ReceivedByte> m_received;
+    std::vector<std::string> m_commands;
+    int m_garbled = 0;
+
+    // The command being read, and a write request's stream being received.
+    std::string m_line;
+    bool m_inStream = false;
+    std::vector<uint8_t> m_stream;
+    int m_writeDrive = 0;
+    int64_t m_writeFirst = 0;
+    int64_t m_writeCount = 0;
+};
+
+} // namespace sim
