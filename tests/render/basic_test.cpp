@@ -205,10 +205,7 @@ TEST(BasicLister, PlainTextIsRefused)
 
 TEST(BasicLister, OneShowDataCallPerLine)
 {
-    struct Recorder : Render::Sink {
-        std::vector<std::string> pieces;
-        void ShowData(std::string_view text, Render::Style) override { pieces.emplace_back(text); }
-    } sink;
+    RenderTest::PieceSink sink;
     Render::Show_Basic(sink, program({{10, {'A'}}, {20, {'B'}}}));
     EXPECT_EQ(sink.pieces, (std::vector<std::string>{"   10 A\r", "   20 B\r"}));
 }

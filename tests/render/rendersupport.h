@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the renderer tests: reading files and comparing listings with golden text.
 
+#include "viewers/render/sink.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -8,6 +10,12 @@
 
 namespace RenderTest
 {
+
+// Keeps each piece that a renderer appends, to check how the text is split into calls.
+struct PieceSink : Render::Sink {
+    std::vector<std::string> pieces;
+    void ShowData(std::string_view text, Render::Style) override { pieces.emplace_back(text); }
+};
 
 std::vector<uint8_t> readBytes(const std::filesystem::path &file);
 std::string readText(const std::filesystem::path &file);

@@ -3,6 +3,8 @@
 #include "engine/blank.h"
 #include "engine/image.h"
 
+#include "tests/render/rendersupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,10 +34,7 @@ class TextView : public testing::TestWithParam<TextCase>
 
 TEST_P(TextView, SplitsAtCrAndDropsLf)
 {
-    struct Recorder : Render::Sink {
-        std::vector<std::string> pieces;
-        void ShowData(std::string_view text, Render::Style) override { pieces.emplace_back(text); }
-    } sink;
+    RenderTest::PieceSink sink;
     Render::ShowText(sink, GetParam().file);
     EXPECT_EQ(sink.pieces, GetParam().pieces);
 }
