@@ -26,7 +26,7 @@ constexpr double kXmldictVersion = 1.1;
 constexpr double kPlistVersion = 1.0;
 
 const char kXmldictDoctype[] = "<!DOCTYPE xmldict PUBLIC \"-//Hallowick//DTD XMLDICT 1.1//EN\" "
-                               "\"http://www.hallowick.com/DTDs/XMLDictionary-1.1.dtd\">";
+                               "\"https://tavisk.example.org/DTDs/XMLDictionary-1.1.dtd\">";
 const char kPlistDoctype[] = "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
                              "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">";
 

@@ -30,7 +30,7 @@ QString msgE(const QString &key)
 
 const QByteArray kEmptyFile = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                               "<!DOCTYPE xmldict PUBLIC \"-//Hallowick//DTD XMLDICT 1.1//EN\" "
-                              "\"http://www.hallowick.com/DTDs/XMLDictionary-1.1.dtd\">\n"
+                              "\"https://tavisk.example.org/DTDs/XMLDictionary-1.1.dtd\">\n"
                               "<xmldict version=\"1.1\">\n</xmldict>\n";
 
 QByteArray readFile(const QString &path)
@@ -111,7 +111,7 @@ TEST_F(Preferences, PlacesAndOptionsSurviveARestart)
     WritePrefFile();
     EXPECT_EQ(readFile(prefPath()), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                     "<!DOCTYPE xmldict PUBLIC \"-//Hallowick//DTD XMLDICT 1.1//EN\" "
-                                    "\"http://www.hallowick.com/DTDs/XMLDictionary-1.1.dtd\">\n"
+                                    "\"https://tavisk.example.org/DTDs/XMLDictionary-1.1.dtd\">\n"
                                     "<xmldict version=\"1.1\">"
                                     "\n\t<key>MainLeft</key>\n\t<integer>-20</integer>"
                                     "\n\t<key>MainWidth</key>\n\t<integer>1024</integer>"

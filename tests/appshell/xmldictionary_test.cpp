@@ -92,7 +92,7 @@ void expectGolden(const QByteArray &actual, const QByteArray &expected, const ch
 
 const QByteArray kXmlDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 const QByteArray kXmldictDoctype = "<!DOCTYPE xmldict PUBLIC \"-//Hallowick//DTD XMLDICT 1.1//EN\" "
-                                   "\"http://www.hallowick.com/DTDs/XMLDictionary-1.1.dtd\">\n";
+                                   "\"https://tavisk.example.org/DTDs/XMLDictionary-1.1.dtd\">\n";
 const QByteArray kPlistDoctype = "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
                                  "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n";
 
