@@ -308,6 +308,24 @@ TEST_F(CatalogueListing, DirectoriesThatLoopAreListedOnce)
     EXPECT_NE(listing.find("\r$.GAMES\r"), std::string::npos);
 }
 
+TEST_F(CatalogueListing, AChainDeeperThanAnyPathEnds)
+{
+    // 300 directories, each the only entry of the one before.
+    const int32_t first = 7, count = 300;
+    for (int32_t i = 0; i < count; ++i) {
+        std::vector<Entry> entries;
+        if (i + 1 < count)
+            entries.push_back({"D", "DR", 0, 0, 0, static_cast<uint32_t>(first + 5 * (i + 1)), 1});
+        writeDirectory(first + 5 * i, "D", "", 0, entries, first + 5 * (i - 1));
+    }
+    const std::string listing = text([](auto &s) { Render::ShowExAll(s, first, "D"); });
+    size_t banners = 0;
+    for (size_t at = listing.find(kRule + "\rD"); at != std::string::npos;
+         at = listing.find(kRule + "\rD", at + 1))
+        ++banners;
+    EXPECT_EQ(banners, 256u);
+}
+
 TEST_F(CatalogueListing, CompactWelcomeListsAsExpected)
 {
     ASSERT_FALSE(

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ namespace
 
 using Bytes = std::vector<uint8_t>;
 
-std::string hexView(const Bytes &file)
+std::string hexView(std::span<const uint8_t> file)
 {
     Render::TextSink sink;
     Render::ShowHex(sink, file);
@@ -95,6 +96,15 @@ TEST(HexView, OffsetPastSixDigitsShowsItsLastSix)
     } sink;
     Render::ShowHex(sink, Bytes(0x1000001, 0x20));
     EXPECT_EQ(sink.last, "000000 : 20 " + std::string(45, ' ') + "  \r");
+}
+
+TEST(HexView, DirectoryBlockIsEightyLines)
+{
+    Module3::NewDisc(80, 1, 16);
+    const std::string dump = hexView(Render::fileBytes(2, 1280));
+    EXPECT_EQ(std::count(dump.begin(), dump.end(), '\r'), 80);
+    EXPECT_EQ(dump.substr(0, 24), "000000 : 01 48 75 67 6F "); // sequence number and "Hugo"
+    EXPECT_EQ(dump.substr(dump.size() - 75, 9), "0004F0 : ");
 }
 
 TEST(FileBytes, StopsAtTheEndOfTheImage)

@@ -16,6 +16,9 @@ constexpr size_t kCellsPerRow = 4;
 constexpr size_t kNameColumns = 10;
 constexpr size_t kAttributeColumns = 3;
 constexpr size_t kHeaderColumns = 19;
+// Deeper than any path ADFS can name; a damaged image that chains more directories than this
+// would otherwise give a listing whose paths, and so its text, grow without useful end.
+constexpr int kMaxDepth = 256;
 
 using Catalogue::entryOffset;
 
@@ -99,7 +102,7 @@ enum class Listing { Cat, Ex };
 // stops at the end of the catalogue as the scan does, and visited holds every directory
 // listed so far, so a damaged image whose directories loop still comes to an end.
 void listAll(Render::Sink &sink, int32_t sector, const std::string &path, Listing kind,
-             std::set<int32_t> &visited)
+             std::set<int32_t> &visited, int depth)
 {
     if (!Catalogue::markerTest(sector)) {
         writeNotDirectory(sink);
@@ -116,12 +119,14 @@ void listAll(Render::Sink &sink, int32_t sector, const std::string &path, Listin
         writeExLines(sink, sector);
         sink.ShowData("\r");
     }
+    if (depth + 1 >= kMaxDepth)
+        return;
     for (int slot = 0; slot < Catalogue::kSlots && !endOfCatalogue(sector, slot); ++slot) {
         const int64_t entry = entryOffset(sector, slot);
         if (!Catalogue::hasAttribute(entry, Catalogue::kDirectory))
             continue;
         const auto child = static_cast<int32_t>(Catalogue::childSector(entry));
-        listAll(sink, child, path + "." + Module2::GetDirName(child), kind, visited);
+        listAll(sink, child, path + "." + Module2::GetDirName(child), kind, visited, depth + 1);
     }
 }
 
@@ -173,14 +178,14 @@ void ShowEX(Sink &sink, int32_t sector)
 std::string ShowCatAll(Sink &sink, int32_t sector, const std::string &path)
 {
     std::set<int32_t> visited;
-    listAll(sink, sector, path, Listing::Cat, visited);
+    listAll(sink, sector, path, Listing::Cat, visited, 0);
     return Module2::GetDirName(sector);
 }
 
 std::string ShowExAll(Sink &sink, int32_t sector, const std::string &path)
 {
     std::set<int32_t> visited;
-    listAll(sink, sector, path, Listing::Ex, visited);
+    listAll(sink, sector, path, Listing::Ex, visited, 0);
     return Module2::GetDirName(sector);
 }
 
