@@ -108,7 +108,8 @@ constexpr uint8_t kJmp = 0x4C;
 constexpr uint8_t kRts = 0x60;
 constexpr uint8_t kRti = 0x40;
 
-// Appends "os" and the entry point's name when low, high name one; returns the count appended.
+// Appends "os" and the name when the address high:low is a named entry point; returns the
+// number of characters appended (6), or 0 when it is not one.
 int32_t appendEntryName(uint8_t low, uint8_t high, std::string &line)
 {
     if (high != 0xFF)
