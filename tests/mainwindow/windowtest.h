@@ -1,0 +1,73 @@
+#pragma once
+// A main window opened as at start-up, with its preferences in a temporary folder and the user's
+// answers and the engine's messages recorded.
+
+#include "appshell/app.h"
+#include "appshell/mainmenu.h"
+#include "appshell/preferences.h"
+#include "appshell/uihooks.h"
+#include "engine/image.h"
+#include "mainwindow/frmmain.h"
+#include "mainwindow/state.h"
+
+#include <QAction>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_prefFolder.isValid());
+        XMLPreferences::setPrefFolder(m_prefFolder.path());
+        App::create();
+        AppShell::wireEngineHooks();
+        Module1::ui.message = [this](const std::string &text) { messages.push_back(text); };
+        AppShell::question = [this](const QString &text, const QString &title) {
+            questions << text + " | " + title;
+            return answer;
+        };
+        Module1::gDirty = false;
+        Module1::gSerialPortOpen = false;
+    }
+    void TearDown() override
+    {
+        delete frmMain::existing();
+        AppShell::unwireEngineHooks();
+        XMLPreferences::setPrefFolder(QString());
+    }
+
+    frmMain *open()
+    {
+        frmMain *window = frmMain::instance();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        return window;
+    }
+    // Stores preferences in the file before the window opens.
+    void storePreferences(const std::function<void()> &set)
+    {
+        XMLPreferences::InitPrefFile(XMLPreferences::kPrefFileName);
+        set();
+        XMLPreferences::WritePrefFile();
+    }
+    // Reads the preference file back from disc.
+    void reloadPreferences() { XMLPreferences::InitPrefFile(XMLPreferences::kPrefFileName); }
+    QString prefPath() const { return m_prefFolder.filePath(XMLPreferences::kPrefFileName); }
+    static QAction *item(const char *name)
+    {
+        return frmMainMenu::existing()->item(QString::fromLatin1(name));
+    }
+
+    std::vector<std::string> messages;
+    QStringList questions;
+    bool answer = false;
+
+private:
+    QTemporaryDir m_prefFolder;
+};
