@@ -295,7 +295,12 @@ void frmMain::SizeControls(int32_t x)
     // Keep some of the list visible: the bar never goes past the point where the list would vanish.
     x = std::min(x, std::max(kMinTreeWidth, w - kSplitterWidth - kMinListWidth));
     tvwDB->setGeometry(0, 0, x, h - kStatusHeight);
+    const int oldListWidth = lvwDB->width();
     lvwDB->setGeometry(x + kSplitterWidth, 0, w - (x + kSplitterWidth), h - kStatusHeight);
+    // The list has no horizontal scroll bar: its columns keep their shares of its width.
+    if (oldListWidth > 0 && lvwDB->width() != oldListWidth)
+        for (int column = 0; column < lvwDB->columnCount(); ++column)
+            lvwDB->setColumnWidth(column, lvwDB->columnWidth(column) * lvwDB->width() / oldListWidth);
     Rectangle1->setGeometry(x, 0, kSplitterWidth, h - kStatusHeight);
     StatusBox->setGeometry(0, h - kStatusHeight, w, kStatusHeight);
     MsgText->setGeometry(MsgText->x(), MsgText->y(), w - 40, MsgText->height());

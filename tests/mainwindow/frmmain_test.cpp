@@ -131,6 +131,8 @@ TEST_F(MainWindow, TheSplitterFollowsTheDragButStopsAt200)
     EXPECT_EQ(w->Rectangle1->x(), 300);
     EXPECT_EQ(w->tvwDB->width(), 300);
     EXPECT_EQ(w->lvwDB->x(), 306);
+    const QHeaderView *header = w->lvwDB->header();
+    EXPECT_LE(header->sectionPosition(6) + header->sectionSize(6), w->lvwDB->viewport()->width());
     w->Rectangle1_MouseDrag(3 - 150, 40);
     EXPECT_EQ(w->Rectangle1->x(), 300);
     w->Rectangle1_MouseDrag(3 - 90, 40);
