@@ -14,8 +14,13 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSerialPort>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
 
 namespace
 {
@@ -267,6 +272,27 @@ TEST_F(MainWindow, ClickingAListRowEnablesTheViewsForItsKind)
     click(0);
     EXPECT_FALSE(item("FileViewAsText")->isEnabled());
     EXPECT_TRUE(item("FileViewAsCAT")->isEnabled());
+}
+
+TEST_F(MainWindow, ClosingWithThePortOpenTellsTheBbcToQuit)
+{
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    frmMain *w = open();
+    w->Serial1->setPortName(QString::fromLocal8Bit(name));
+    ASSERT_TRUE(w->Serial1->open(QIODevice::ReadWrite));
+    Module1::gSerialPortOpen = true;
+    w->close();
+    EXPECT_FALSE(w->Serial1->isOpen());
+    char sent[8] = {};
+    pollfd ready{master, POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 2000), 1); // never hang when nothing was sent
+    const ssize_t n = read(master, sent, sizeof sent);
+    EXPECT_EQ(std::string(sent, n > 0 ? size_t(n) : 0), "Q");
+    ::close(slave);
+    ::close(master);
 }
 
 struct PlaceCase {
