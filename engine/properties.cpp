@@ -4,6 +4,7 @@
 #include "engine/editchecks.h"
 #include "engine/image.h"
 
+#include <charconv>
 #include <optional>
 
 namespace
@@ -22,21 +23,11 @@ bool illegalTitleCharacter(unsigned char c)
 // The value of a hex text of 1 to 8 digits.
 std::optional<uint32_t> hexValue(const std::string &text)
 {
-    if (text.empty() || text.size() > 8)
-        return std::nullopt;
     uint32_t value = 0;
-    for (const char c : text) {
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else
-            return std::nullopt;
-        value = value * 16 + static_cast<uint32_t>(digit);
-    }
+    const char *end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value, 16);
+    if (text.empty() || text.size() > 8 || ec != std::errc() || ptr != end)
+        return std::nullopt;
     return value;
 }
 

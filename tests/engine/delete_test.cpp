@@ -9,14 +9,6 @@ class DeleteTest : public EditTest
 {
 };
 
-std::vector<std::string> names(int32_t dir)
-{
-    std::vector<std::string> list;
-    for (int slot = 0; slot < Catalogue::entryCount(dir); ++slot)
-        list.push_back(Module2::GetName(dir, slot));
-    return list;
-}
-
 int countOf(const std::vector<std::string> &texts, const std::string &text)
 {
     return static_cast<int>(std::count(texts.begin(), texts.end(), text));
@@ -27,7 +19,7 @@ TEST_F(DeleteTest, RemovesTheEntryAndGivesItsSectorsBack)
     ASSERT_TRUE(TestSupport::buildImage("$.A 0 0 100\n$.B 0 0 300\n$.C 0 0 100"));
     const int sequence = Module1::GetByte(0x200, 0xFF);
     EXPECT_FALSE(Module2::DeleteFile(2, "b", false, false));
-    EXPECT_EQ(names(2), (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(catalogueNames(2), (std::vector<std::string>{"A", "C"}));
     EXPECT_EQ(freeRegions(), (Regions{{8, 3}, {12, 2548}}));
     EXPECT_EQ(Module1::GetByte(0x200, 0xFF), sequence + 1);
     EXPECT_EQ(Module1::GetByte(0x200 + 0x4FA, 0xFF), sequence + 1);
@@ -166,7 +158,7 @@ TEST_F(DeleteTest, RecursiveDeletionEmptiesTheTreeDepthFirst)
     )"));
     const auto kept = TestSupport::allFiles().at("$.KEEP");
     EXPECT_FALSE(Module2::DeleteDirectory(2, TestSupport::directorySector("$.GAMES"), "GAMES", false, true));
-    EXPECT_EQ(names(2), std::vector<std::string>{"KEEP"});
+    EXPECT_EQ(catalogueNames(2), std::vector<std::string>{"KEEP"});
     EXPECT_EQ(TestSupport::allFiles().at("$.KEEP"), kept);
     EXPECT_EQ(freeRegions(), (Regions{{9, 2551}}));
     EXPECT_TRUE(ui.messages.empty());
@@ -178,8 +170,8 @@ TEST_F(DeleteTest, RecursiveDeletionStopsAtALockedFile)
     const int32_t d = TestSupport::directorySector("$.D");
     EXPECT_TRUE(Module2::DeleteDirectory(2, d, "D", false, true));
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Cannot Delete Locked File : B"});
-    EXPECT_EQ(names(d), (std::vector<std::string>{"B", "C"}));
-    EXPECT_EQ(names(2), std::vector<std::string>{"D"});
+    EXPECT_EQ(catalogueNames(d), (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(catalogueNames(2), std::vector<std::string>{"D"});
 }
 
 TEST_F(DeleteTest, RecursiveDeletionOfALockedDirectoryLeavesItEmpty)
@@ -189,7 +181,7 @@ TEST_F(DeleteTest, RecursiveDeletionOfALockedDirectoryLeavesItEmpty)
     EXPECT_TRUE(Module2::DeleteDirectory(2, d, "D", false, true));
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Cannot Delete Locked Directory : D"});
     EXPECT_EQ(Catalogue::entryCount(d), 0);
-    EXPECT_EQ(names(2), std::vector<std::string>{"D"});
+    EXPECT_EQ(catalogueNames(2), std::vector<std::string>{"D"});
 }
 
 TEST_F(DeleteTest, WithoutAParentTheDirectoryIsOnlyEmptied)
@@ -236,7 +228,7 @@ TEST_F(DeleteTest, AnEntryPastTheEndOfTheDiscGoesWithoutFreeingWhatIsNotThere)
     ASSERT_TRUE(TestSupport::buildImage("$.GHOST 0 0 1000\n$.KEEP 0 0 100", 640));
     Module1::writeLE(Catalogue::entryOffset(2, 0) + Catalogue::kStart, 3, 700);
     EXPECT_FALSE(Module2::DeleteFile(2, "GHOST", false, false));
-    EXPECT_EQ(names(2), std::vector<std::string>{"KEEP"});
+    EXPECT_EQ(catalogueNames(2), std::vector<std::string>{"KEEP"});
     // GHOST's old sectors 7..22 were never released: they leak, nothing beyond the disc is freed.
     EXPECT_EQ(freeRegions(), (Regions{{24, 616}}));
     skipFinalCheck();

@@ -23,6 +23,15 @@ inline Regions freeRegions()
     return regions;
 }
 
+// The names of a directory's entries in slot order.
+inline std::vector<std::string> catalogueNames(int32_t dir)
+{
+    std::vector<std::string> names;
+    for (int slot = 0; slot < Catalogue::entryCount(dir); ++slot)
+        names.push_back(Module2::GetName(dir, slot));
+    return names;
+}
+
 class EditTest : public ::testing::Test
 {
 protected:

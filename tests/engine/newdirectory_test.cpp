@@ -49,10 +49,7 @@ TEST_F(NewDirectoryTest, KeepsTheCatalogueInNameOrder)
     EXPECT_NE(Module2::NewDirectory(2, "gamma"), -1);
     EXPECT_NE(Module2::NewDirectory(2, "ALPHA"), -1);
     EXPECT_NE(Module2::NewDirectory(2, "ZULU"), -1);
-    std::vector<std::string> names;
-    for (int slot = 0; slot < Catalogue::entryCount(2); ++slot)
-        names.push_back(Module2::GetName(2, slot));
-    EXPECT_EQ(names, (std::vector<std::string>{"ALPHA", "BETA", "DELTA", "gamma", "ZULU"}));
+    EXPECT_EQ(catalogueNames(2), (std::vector<std::string>{"ALPHA", "BETA", "DELTA", "gamma", "ZULU"}));
 }
 
 TEST_F(NewDirectoryTest, CutsALongNameToTenCharacters)

@@ -7,14 +7,6 @@ class RenameTest : public EditTest
 {
 };
 
-std::vector<std::string> names(int32_t dir)
-{
-    std::vector<std::string> list;
-    for (int slot = 0; slot < Catalogue::entryCount(dir); ++slot)
-        list.push_back(Module2::GetName(dir, slot));
-    return list;
-}
-
 std::vector<uint8_t> bytesAt(int64_t offset, int count)
 {
     return {Module1::DiscImg.begin() + offset, Module1::DiscImg.begin() + offset + count};
@@ -25,7 +17,7 @@ TEST_F(RenameTest, MovesTheEntryToItsPlaceInNameOrderWithANewSequenceNumber)
     ASSERT_TRUE(TestSupport::buildImage("$.APPLE 0 0 1\n$.MANGO 0 0 1\n$.ZEBRA 1900 801F 345"));
     const std::vector<uint8_t> fields = bytesAt(Catalogue::entryOffset(2, 2) + 10, 15);
     EXPECT_FALSE(Module2::RenameFile("BANANA", "zebra", 2, false));
-    EXPECT_EQ(names(2), (std::vector<std::string>{"APPLE", "BANANA", "MANGO"}));
+    EXPECT_EQ(catalogueNames(2), (std::vector<std::string>{"APPLE", "BANANA", "MANGO"}));
     const int64_t e = Catalogue::entryOffset(2, 1);
     EXPECT_EQ(bytesAt(e + 10, 15), fields);
     EXPECT_EQ(Module1::GetByte(e + 0x19, 0xFF), Module1::GetByte(0x200, 0xFF));
