@@ -4,6 +4,7 @@
 #include "seriallink/linkstate.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSerialPort>
 
 #include <random>
@@ -78,4 +79,20 @@ std::vector<uint8_t> sampleDisc(int sectors, unsigned seed)
         disc[i] = blank ? 0 : static_cast<uint8_t>(r < 24 ? 27 : (r < 40 ? 0xE5 : byte(rng)));
     }
     return disc;
+}
+
+void LinkTest::openAt19200()
+{
+    m_bbc->setBbcSpeed(19200);
+    m_link->setLineSpeed(19200);
+    Module7::Send_Char("");
+    ASSERT_TRUE(m_link->Serial1->isOpen());
+}
+
+void LinkTest::waitForBytes(qint64 n, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (m_link->Serial1->bytesAvailable() < n && clock.elapsed() < ms)
+        Module7::DoEvents(5);
 }

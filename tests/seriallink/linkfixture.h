@@ -23,6 +23,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Opens the port at 19200 with the BBC already at that speed, as after a connection.
+    void openAt19200();
+    // Lets events run until the port has taken in n bytes or the time is up.
+    void waitForBytes(qint64 n, int ms = 2000);
+
     // The speed item that carries the check mark.
     int m_chosenSpeed = 19200;
     std::vector<std::pair<QString, QString>> m_messages; // text, title

@@ -1,0 +1,176 @@
+#include "linkfixture.h"
+
+#include "seriallink/frmtrace.h"
+#include "seriallink/linkstate.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+
+using namespace std::string_literals;
+
+// The trace file's records, joined back into their texts.
+std::vector<std::string> recordsOf(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    std::vector<std::string> texts;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int n = static_cast<uint8_t>(bytes[i]);
+        texts.emplace_back(bytes.constData() + i + 1, static_cast<size_t>(n));
+        i += 1 + n;
+    }
+    return texts;
+}
+
+bool endsWith(const std::string &s, const std::string &end)
+{
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST_F(LinkTest, TraceShowsCommandsAndRepliesAsHexDumps)
+{
+    QTemporaryDir dir;
+    m_saveName = dir.filePath("trace.log");
+    EXPECT_FALSE(m_link->TraceWindow_Action());
+    ASSERT_TRUE(Module1::frmTr);
+    EXPECT_EQ(Module1::frmTr->windowTitle(), "Trace");
+    EXPECT_TRUE(Module1::gTraceWindow);
+    EXPECT_FALSE(m_link->TraceToFile_Action());
+    EXPECT_TRUE(Module1::gTraceFileOpen);
+
+    openAt19200();
+    Module7::Send_Cmd("B\r");
+    std::string reply;
+    ASSERT_TRUE(Module7::Get_Response(reply, 65535));
+
+    const std::string tx = "TX: 0000 : 42 0D " + std::string(14 * 3, ' ') + " B.\r\n";
+    const std::string rx = "RX: 0000 : 34 30 39 36 0A 0D " + std::string(10 * 3, ' ') + " 4096..\r\n";
+    const QString pane = Module1::frmTr->paneText();
+    EXPECT_TRUE(pane.contains(QString::fromStdString(" " + tx))) << pane.toStdString();
+    EXPECT_TRUE(pane.endsWith(QString::fromStdString(" " + rx))) << pane.toStdString();
+    // The pane shows the lines without their CRs.
+    EXPECT_TRUE(Module1::frmTr->rtbTrace->toPlainText().contains(QString::fromStdString(tx).remove('\r')));
+
+    const std::vector<std::string> records = recordsOf(m_saveName);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_TRUE(endsWith(records[0], " " + tx));
+    EXPECT_TRUE(endsWith(records[1], " " + rx));
+    EXPECT_EQ(records[0].size(), QString::fromStdString(records[0]).size());
+}
+
+TEST_F(LinkTest, WithTheWindowClosedAFileReceivesNothing)
+{
+    QTemporaryDir dir;
+    m_saveName = dir.filePath("trace.log");
+    m_link->TraceToFile_Action();
+    EXPECT_TRUE(Module1::gTraceFileOpen);
+    Module7::ShowData("nothing\r");
+    Module7::DumpHex("AB", true);
+    Module1::gTraceFile->flush();
+    EXPECT_EQ(QFileInfo(m_saveName).size(), 0);
+}
+
+TEST_F(LinkTest, ChosenFileIsContinuedAndLongEntriesKeptWhole)
+{
+    QTemporaryDir dir;
+    m_saveName = dir.filePath("old.log");
+    {
+        QFile old(m_saveName);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("\x03"
+                  "abc");
+    }
+    m_link->TraceWindow_Action();
+    m_link->TraceToFile_Action();
+    const std::string longText = std::string(600, 'L') + "\r\n";
+    Module7::ShowData(longText);
+
+    const std::vector<std::string> records = recordsOf(m_saveName);
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0], "abc");
+    const std::string joined = records[1] + records[2] + records[3];
+    // CR LF in a traced text becomes CR LF LF.
+    EXPECT_TRUE(endsWith(joined, std::string(600, 'L') + "\r\n\n"));
+}
+
+TEST_F(LinkTest, ClosingTheWindowEndsTracingAndRemembersItsPlace)
+{
+    QTemporaryDir dir;
+    m_saveName = dir.filePath("trace.log");
+    m_link->TraceWindow_Action();
+    m_link->TraceToFile_Action();
+    Module1::frmTr->move(40, 50);
+    Module1::frmTr->resize(500, 300);
+    Module1::frmTr->close();
+    EXPECT_FALSE(Module1::gTraceWindow);
+    EXPECT_FALSE(Module1::gTraceFileOpen);
+    EXPECT_EQ(m_prefs["TraceLeft"], 40);
+    EXPECT_EQ(m_prefs["TraceTop"], 50);
+    EXPECT_EQ(m_prefs["TraceWidth"], 500);
+    EXPECT_EQ(m_prefs["TraceHeight"], 300);
+    EXPECT_EQ(m_prefWrites, 1);
+
+    Module7::ShowData("after\r");
+    m_link->TraceWindow_Action();
+    EXPECT_EQ(Module1::frmTr->pos(), QPoint(40, 50));
+    EXPECT_EQ(Module1::frmTr->size(), QSize(500, 300));
+    EXPECT_TRUE(Module1::frmTr->paneText().isEmpty());
+}
+
+TEST_F(LinkTest, PaneShedsItsOldestTextAbove32000Characters)
+{
+    m_link->TraceWindow_Action();
+    frmTrace &trace = *Module1::frmTr;
+    trace.appendToPane(QString(32000, 'p'));
+    Module7::ShowData("one\r");
+    const qsizetype afterOne = trace.paneText().size();
+    EXPECT_TRUE(trace.paneText().startsWith(QString(32000, 'p')));
+    Module7::ShowData("two\r");
+    EXPECT_EQ(trace.paneText().size(), afterOne - 4096 + (afterOne - 32000));
+    EXPECT_TRUE(trace.paneText().endsWith("two\r\n"));
+}
+
+TEST_F(LinkTest, TracePaneTakesNoTyping)
+{
+    m_link->TraceWindow_Action();
+    Module7::ShowData("line\r");
+    const QString before = Module1::frmTr->rtbTrace->toPlainText();
+    QTest::keyClicks(Module1::frmTr->rtbTrace, "typed");
+    QTest::keyClick(Module1::frmTr->rtbTrace, Qt::Key_Backspace);
+    EXPECT_EQ(Module1::frmTr->rtbTrace->toPlainText(), before);
+}
+
+TEST_F(LinkTest, UnansweredReplyIsTraced)
+{
+    m_link->TraceWindow_Action();
+    openAt19200();
+    std::string reply;
+    EXPECT_FALSE(Module7::Get_Response(reply, 65535));
+    EXPECT_TRUE(Module1::frmTr->paneText().endsWith(" Timeout waiting for response\r\n"));
+}
+
+TEST_F(LinkTest, SectorReadIsTracedStepByStep)
+{
+    m_bbc->setDisc(0, std::vector<uint8_t>(512, 0));
+    sim::Faults faults;
+    faults.wrongCrc = true;
+    m_bbc->setFaults(faults);
+    m_link->TraceWindow_Action();
+    openAt19200();
+    std::vector<uint8_t> data(512);
+    EXPECT_EQ(Module7::ReceiveSectors(data, 0, 0, 2), Module7::kBlockBadCrc);
+    const QString pane = Module1::frmTr->paneText();
+    const int crc = sim::crc16(sim::encode(data));
+    for (const QString &text :
+         {QString(" Waiting for CRC\r\n"), " Received CRC of " + QString::number(crc + 1) + "\r\n",
+          " My CRC = " + QString::number(crc) + "\r\n", QString(" Mismatch in CRC\r\n")})
+        EXPECT_TRUE(pane.contains(text)) << text.toStdString();
+}
+
+} // namespace
