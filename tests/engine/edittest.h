@@ -50,12 +50,13 @@ private:
     bool m_checkAtEnd = true;
 };
 
-// Builder lines for a fragmentable 640K disc: the directory $.X first, then `holes` one-sector
-// files $.Hn.Fm and then `xFiles` one-sector files $.X.Fn, each followed by a kept one-sector
-// file $.Kn.Fm, so that deleting any H or X file leaves a hole that touches no other.
+// Builder lines for a fragmentable 640K disc: `holes` one-sector files $.Hn.Fm, then the
+// directory $.X and its `xFiles` one-sector files $.X.Fn, each file followed by a kept
+// one-sector file $.Kn.Fm, so that deleting any H or X file leaves a hole that touches no
+// other, and compaction after any hole moves $.X.
 inline std::string fragmentedLines(int holes, int xFiles)
 {
-    std::string lines = "$.X/\n";
+    std::string lines;
     int kept = 0;
     const auto keep = [&] {
         lines += "$.K" + std::to_string(kept / 40) + ".F" + std::to_string(kept % 40) + " 0 0 100\n";
@@ -66,6 +67,7 @@ inline std::string fragmentedLines(int holes, int xFiles)
         lines += "$.H" + std::to_string(i / 40) + ".F" + std::to_string(i % 40) + " 0 0 100\n";
         keep();
     }
+    lines += "$.X/\n";
     for (int i = 0; i < xFiles; ++i) {
         lines += "$.X.F" + std::to_string(i) + " 0 0 100\n";
         keep();

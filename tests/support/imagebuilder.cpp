@@ -6,6 +6,7 @@
 #include "engine/image.h"
 #include "engine/newdirectory.h"
 #include "engine/properties.h"
+#include "tests/support/consistency.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,8 @@ bool addEntries(const std::string &lines)
     bool built = true;
     while (std::getline(in, line))
         built = addLine(line) && built;
+    // Every image the builder makes is sound; tests that want damage make it afterwards.
+    EXPECT_TRUE(TestSupport::discIsConsistent()) << "after the image builder";
     return built;
 }
 
