@@ -9,6 +9,7 @@
 #include "mainwindow/placement.h"
 #include "mainwindow/splitterbar.h"
 #include "mainwindow/state.h"
+#include "seriallink/linkstate.h"
 
 #include <QAction>
 #include <QCloseEvent>

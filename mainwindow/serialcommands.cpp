@@ -4,6 +4,7 @@
 
 #include "appshell/mainmenu.h"
 #include "mainwindow/state.h"
+#include "seriallink/linkstate.h"
 
 #include <QAction>
 #include <QSerialPort>

@@ -16,15 +16,9 @@ bool a_write = false;
 bool a_locked = false;
 bool a_change = false;
 bool gCancel = false;
-bool TXAbort = false;
 QString gStr;
 bool gDoFind = false;
 int32_t gX = 0;
-bool gRebuildTree = false;
 QPointer<QWidget> gViewForm;
-int32_t gSerialPort = 0;
-bool gSerialPortOpen = false;
-bool RXTimeout = false;
-int32_t RXBuff[kRXBuffSlots] = {};
 
 } // namespace Module1

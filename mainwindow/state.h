@@ -1,6 +1,7 @@
 #pragma once
 // Module1 (user-interface side): selection, hand-over and cancel state shared by the windows.
-// The engine's share of Module1 (the image, its state, the free space list) is in engine/image.h.
+// The engine's share of Module1 (the image, its state, the free space list, gRebuildTree) is in engine/,
+// the serial link's (receive ring, port state, TXAbort, trace file) in seriallink/linkstate.h.
 
 #include <QPointer>
 #include <QString>
@@ -35,26 +36,13 @@ extern bool a_locked;
 extern bool a_change;
 // The progress window's Cancel was pressed.
 extern bool gCancel;
-// A serial window's Abort or Cancel was pressed.
-extern bool TXAbort;
 // The Find dialog's search text.
 extern QString gStr;
 // The Find dialog was confirmed.
 extern bool gDoFind;
 // Where the splitter bar was pressed, measured inside the bar.
 extern int32_t gX;
-// An import created directories, so the tree must be rebuilt.
-extern bool gRebuildTree;
 // The most recent view window.
 extern QPointer<QWidget> gViewForm;
-// Index of the serial port in the machine's port list.
-extern int32_t gSerialPort;
-// The serial link has opened the port.
-extern bool gSerialPortOpen;
-// A receive wait timed out.
-extern bool RXTimeout;
-// The serial receive ring: 32,768 of its slots are used.
-inline constexpr int kRXBuffSlots = 32769;
-extern int32_t RXBuff[kRXBuffSlots];
 
 } // namespace Module1

@@ -9,6 +9,7 @@
 #include "engine/image.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/state.h"
+#include "seriallink/linkstate.h"
 
 #include <QAction>
 #include <QStringList>
