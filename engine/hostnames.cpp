@@ -74,9 +74,9 @@ std::string ADFS_TO_MAC(const std::string &name)
         return std::string(host.size(), '_');
     const size_t dot = host.find('.');
     const size_t baseEnd = dot == std::string::npos ? host.size() : dot;
-    if (isDeviceName(host.substr(0, baseEnd)))
-        host.insert(baseEnd, "_");
-    return host;
+    if (!isDeviceName(host.substr(0, baseEnd)))
+        return host;
+    return host.substr(0, baseEnd) + "_" + host.substr(baseEnd);
 }
 
 std::string GetDosName(int32_t dirSector, int32_t slot)

@@ -1,0 +1,1 @@
+tavisk_add_bench(bench_import SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/import.cpp LIBS tavisk_engine)
