@@ -1,13 +1,12 @@
 #include "seriallink/frmtrace.h"
 
+#include "appshell/preferences.h"
 #include "seriallink/linkstate.h"
 #include "seriallink/seriallink.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QTextCursor>
 
 namespace
@@ -59,13 +58,13 @@ bool frmTrace::rtbTrace_KeyDown(const QString &)
 
 void frmTrace::Event_Open()
 {
-    const QRect screen =
-        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
+    // The centring defaults use the design size, not the stored one.
+    const QPoint centred = XMLPreferences::centredOnScreen0(QSize(kDesignWidth, kDesignHeight));
     const auto &prefs = m_link.hooks;
-    const int left = prefs.getPrefInteger("TraceLeft", (screen.width() - kDesignWidth) / 2);
-    const int top = prefs.getPrefInteger("TraceTop", (screen.height() - kDesignHeight) / 2);
-    const int width = prefs.getPrefInteger("TraceWidth", kDesignWidth);
-    const int height = prefs.getPrefInteger("TraceHeight", kDesignHeight);
+    const int left = prefs.getPrefInteger(XMLPreferences::Key::TraceLeft, centred.x());
+    const int top = prefs.getPrefInteger(XMLPreferences::Key::TraceTop, centred.y());
+    const int width = prefs.getPrefInteger(XMLPreferences::Key::TraceWidth, kDesignWidth);
+    const int height = prefs.getPrefInteger(XMLPreferences::Key::TraceHeight, kDesignHeight);
     move(left, top);
     resize(width, height);
     Form_Resize();
@@ -84,10 +83,10 @@ void frmTrace::Event_Close()
         Module1::gTraceFileOpen = false;
     }
     const auto &prefs = m_link.hooks;
-    prefs.setPrefInteger("TraceLeft", x());
-    prefs.setPrefInteger("TraceTop", y());
-    prefs.setPrefInteger("TraceWidth", width());
-    prefs.setPrefInteger("TraceHeight", height());
+    prefs.setPrefInteger(XMLPreferences::Key::TraceLeft, x());
+    prefs.setPrefInteger(XMLPreferences::Key::TraceTop, y());
+    prefs.setPrefInteger(XMLPreferences::Key::TraceWidth, width());
+    prefs.setPrefInteger(XMLPreferences::Key::TraceHeight, height());
     prefs.writePrefFile();
 }
 

@@ -1,17 +1,18 @@
 #include "seriallink/seriallink.h"
 
+#include "appshell/mainmenu.h"
+#include "appshell/preferences.h"
 #include "seriallink/frmtrace.h"
 #include "seriallink/linkstate.h"
 #include "seriallink/module7.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QTimer>
-
-#include <map>
 
 #ifdef Q_OS_UNIX
 #include <termios.h>
@@ -41,11 +42,18 @@ QStringList machinePorts()
     return ports;
 }
 
-// Place preferences kept for the run only, until the application wires the preference store.
-std::map<QString, int32_t> &placeStore()
+// The rate of the speed item that carries the check mark; 19200 when none does.
+int checkedSpeed()
 {
-    static std::map<QString, int32_t> store;
-    return store;
+    if (const frmMainMenu *bar = frmMainMenu::existing()) {
+        for (int rate : {19200, 9600, 4800, 2400, 1200}) {
+            const QAction *item =
+                bar->Child("QuorrelMenu", "QuorrelSerialPort", "SerialPort" + QString::number(rate));
+            if (item && item->isChecked())
+                return rate;
+        }
+    }
+    return 19200;
 }
 
 } // namespace
@@ -69,16 +77,13 @@ SerialLink::SerialLink(QObject *parent) : QObject(parent)
     connect(Timer4, &QTimer::timeout, this, &SerialLink::Timer4_Action);
 
     hooks.portList = machinePorts;
-    hooks.chosenSpeed = [] { return 19200; };
+    hooks.chosenSpeed = checkedSpeed;
     hooks.saveFileName = [](const QString &defaultName) {
         return QFileDialog::getSaveFileName(nullptr, QString(), defaultName, "Any (*)");
     };
-    hooks.getPrefInteger = [](const QString &key, int32_t fallback) {
-        const auto it = placeStore().find(key);
-        return it == placeStore().end() ? fallback : it->second;
-    };
-    hooks.setPrefInteger = [](const QString &key, int32_t value) { placeStore()[key] = value; };
-    hooks.writePrefFile = [] {};
+    hooks.getPrefInteger = XMLPreferences::GetPrefInteger;
+    hooks.setPrefInteger = XMLPreferences::SetPrefInteger;
+    hooks.writePrefFile = XMLPreferences::WritePrefFile;
 
     s_current = this;
 }
@@ -228,6 +233,8 @@ void SerialLink::showMessage(const QString &text, const QString &title) const
 {
     if (hooks.message)
         hooks.message(text, title);
+    else
+        Module1::showMessage(text.toStdString());
 }
 
 bool SerialLink::TraceWindow_Action()

@@ -47,7 +47,8 @@ public:
         std::function<QStringList()> portList;
         // The line speed of the check-marked speed item (19200 when none is marked).
         std::function<int()> chosenSpeed;
-        // A modal message box with an OK button; an empty title means none.
+        // A modal message box with an OK button; an empty title means none. Unset, the
+        // engine's message hook shows the text.
         std::function<void(const QString &text, const QString &title)> message;
         // A save-file dialog for any kind of file; the empty text when cancelled.
         std::function<QString(const QString &defaultName)> saveFileName;

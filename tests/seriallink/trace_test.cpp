@@ -1,5 +1,6 @@
 #include "linkfixture.h"
 
+#include "appshell/preferences.h"
 #include "seriallink/frmtrace.h"
 #include "seriallink/linkstate.h"
 
@@ -121,6 +122,14 @@ TEST_F(LinkTest, ClosingTheWindowEndsTracingAndRemembersItsPlace)
     EXPECT_EQ(Module1::frmTr->pos(), QPoint(40, 50));
     EXPECT_EQ(Module1::frmTr->size(), QSize(500, 300));
     EXPECT_TRUE(Module1::frmTr->paneText().isEmpty());
+}
+
+TEST_F(LinkTest, FirstTraceWindowIsCentredAtItsDesignSize)
+{
+    m_link->TraceWindow_Action();
+    EXPECT_EQ(Module1::frmTr->size(), QSize(762, 359));
+    EXPECT_EQ(Module1::frmTr->pos(), XMLPreferences::centredOnScreen0(QSize(762, 359)));
+    EXPECT_EQ(Module1::frmTr->rtbTrace->geometry(), QRect(0, 0, 762, 359));
 }
 
 TEST_F(LinkTest, PaneShedsItsOldestTextAbove32000Characters)
