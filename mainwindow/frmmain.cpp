@@ -10,6 +10,7 @@
 #include "mainwindow/splitterbar.h"
 #include "mainwindow/state.h"
 #include "seriallink/linkstate.h"
+#include "seriallink/seriallink.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -22,7 +23,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSerialPort>
-#include <QSerialPortInfo>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -151,15 +151,9 @@ void frmMain::CreateControls()
     tmrRefresh->setInterval(100);
     connect(tmrRefresh, &QTimer::timeout, this, &frmMain::tmrRefresh_Action);
 
-    // Design settings until the open event finds a port: 57600 baud, 8 data bits, no parity, 1 stop bit.
-    Serial1 = new QSerialPort(this);
-    Serial1->setObjectName("Serial1");
-    Serial1->setBaudRate(QSerialPort::Baud57600);
-    Serial1->setDataBits(QSerialPort::Data8);
-    Serial1->setParity(QSerialPort::NoParity);
-    Serial1->setStopBits(QSerialPort::OneStop);
-    Serial1->setFlowControl(QSerialPort::NoFlowControl);
-    connect(Serial1, &QSerialPort::readyRead, this, &frmMain::Serial1_DataAvailable);
+    // The serial link owns the port control and its receive time-out timer; the window shows them as its own.
+    m_serialLink = new SerialLink(this);
+    Serial1 = m_serialLink->Serial1;
 
     Rectangle1 = new SplitterBar(face);
     Rectangle1->setObjectName("Rectangle1");
@@ -168,11 +162,7 @@ void frmMain::CreateControls()
     connect(Rectangle1, &SplitterBar::mouseDown, this, &frmMain::Rectangle1_MouseDown);
     Rectangle1_Open();
 
-    Timer4 = new QTimer(this);
-    Timer4->setObjectName("Timer4");
-    Timer4->setSingleShot(true);
-    Timer4->setInterval(1000);
-    connect(Timer4, &QTimer::timeout, this, &frmMain::Timer4_Action);
+    Timer4 = m_serialLink->Timer4;
 }
 
 QMenu *frmMain::DirectoryMenu() const
@@ -222,7 +212,7 @@ void frmMain::Event_Open()
     Module3::NewDisc(disc.tracks, disc.heads, disc.sectorsPerTrack);
     RebuildTree();
     Module1::gSerialPort = 0;
-    configureSerialPort();
+    m_serialLink->configurePort();
     loadOptionMarks();
 }
 
@@ -239,20 +229,6 @@ void frmMain::restoreGeometryFromPreferences()
     const QRect place = Placement::keepOnScreen(wanted, screens);
     resize(place.size());
     move(place.topLeft());
-}
-
-void frmMain::configureSerialPort()
-{
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    if (Module1::gSerialPort < 0 || Module1::gSerialPort >= ports.size())
-        return;
-    Serial1->setPort(ports.at(Module1::gSerialPort));
-    Serial1->setBaudRate(QSerialPort::Baud19200);
-    Serial1->setDataBits(QSerialPort::Data8);
-    Serial1->setParity(QSerialPort::NoParity);
-    Serial1->setStopBits(QSerialPort::OneStop);
-    Serial1->setFlowControl(QSerialPort::NoFlowControl);
-    // RTS and DTR can only be raised on an open port: the serial link raises them when it opens it.
 }
 
 void frmMain::loadOptionMarks()
@@ -337,13 +313,8 @@ void frmMain::Event_Close()
 {
     if (Module1::gDirty)
         QuerySaveChanges();
-    if (Module1::gSerialPortOpen) {
-        // Tells the program on the BBC to stop.
-        Serial1->write("Q", 1);
-        Serial1->waitForBytesWritten(1000);
-        Serial1->close();
-        Module1::gSerialPortOpen = false;
-    }
+    // Tells the program on the BBC to stop, and closes the port, while the link holds it open.
+    m_serialLink->quitCompanion();
     using namespace XMLPreferences;
     SetPrefInteger(Key::MainLeft, x());
     SetPrefInteger(Key::MainTop, y());

@@ -23,6 +23,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class frmMainMenu;
 class frmProgress;
+class SerialLink;
 class SplitterBar;
 
 class frmMain : public QMainWindow, public MainWindowLink
@@ -211,7 +212,6 @@ private:
     // Sets the option check marks from the preferences, and stores them back.
     void loadOptionMarks();
     void storeOptionMarks();
-    void configureSerialPort();
     // Runs the menu enabling pass: the selection it reads may have changed.
     void refreshMenuEnabling();
     // Tree rows are counted as shown, from the top, children after their parent.
@@ -219,5 +219,6 @@ private:
     QTreeWidgetItem *treeItem(int32_t row) const;
 
     frmMainMenu *m_menuBar = nullptr;
+    SerialLink *m_serialLink = nullptr;
     bool m_closed = false;
 };

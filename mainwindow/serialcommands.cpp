@@ -5,6 +5,7 @@
 #include "appshell/mainmenu.h"
 #include "mainwindow/state.h"
 #include "seriallink/linkstate.h"
+#include "seriallink/seriallink.h"
 
 #include <QAction>
 #include <QSerialPort>
@@ -163,5 +164,12 @@ bool frmMain::SerialPort1200_Action()
     return false;
 }
 
-void frmMain::Serial1_DataAvailable() {}
-void frmMain::Timer4_Action() {}
+// The link receives and times out on its own; these reach it for callers that name the window's handlers.
+void frmMain::Serial1_DataAvailable()
+{
+    m_serialLink->Serial1_DataAvailable();
+}
+void frmMain::Timer4_Action()
+{
+    m_serialLink->Timer4_Action();
+}
