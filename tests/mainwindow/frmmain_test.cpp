@@ -274,6 +274,27 @@ TEST_F(MainWindow, ClickingAListRowEnablesTheViewsForItsKind)
     EXPECT_TRUE(item("FileViewAsCAT")->isEnabled());
 }
 
+TEST_F(MainWindow, TheEngineReachesTheWindowThroughItsHooks)
+{
+    frmMain *w = open();
+    Module1::gsRoot = "GAMES.ADF";
+    Module1::gDirty = true;
+    Module1::MsgBar("1024 Bytes Free, 0 Bytes Used", false);
+    EXPECT_EQ(w->MsgText->text(), "1024 Bytes Free, 0 Bytes Used");
+    EXPECT_EQ(w->windowTitle(), "Tavisk - GAMES.ADF*");
+    Module1::gDirty = false;
+
+    EXPECT_TRUE(Module1::ui.padDiscImages());
+    item("OptionsPadDiscImages")->trigger();
+    EXPECT_FALSE(Module1::ui.padDiscImages());
+
+    Module1::setBusy(true);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    Module1::setBusy(false);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(MainWindow, ClosingWithThePortOpenTellsTheBbcToQuit)
 {
     int master = -1;
