@@ -1,5 +1,6 @@
 #include "linkfixture.h"
 
+#include "seriallink/frmtrace.h"
 #include "seriallink/linkstate.h"
 #include "seriallink/protocol/banners.h"
 
@@ -31,12 +32,13 @@ TEST_F(LinkTest, ReconnectAt9600SendsTheSpeedCommandAt1200AndThenRunsAt9600)
     ASSERT_EQ(bytes.size(), 7u);
     for (size_t i = 0; i < bytes.size(); ++i) {
         EXPECT_EQ(bytes[i].speed, 1200) << "byte " << i;
+        EXPECT_EQ(bytes[i].writeSize, 1) << "byte " << i;
         // One character at a time, with the pause after each.
         if (i > 0) {
             EXPECT_GE(bytes[i].at - bytes[i - 1].at, 3ms) << "byte " << i;
         }
     }
-    EXPECT_GE(bytes.back().at - bytes.front().at, 55ms);
+    EXPECT_GE(bytes.back().at - bytes.front().at, 50ms);
     EXPECT_EQ(m_bbc->garbled(), 0);
     EXPECT_EQ(m_link->lineSpeed(), 9600);
     EXPECT_EQ(m_bbc->portSpeed(), 9600);
@@ -158,11 +160,36 @@ TEST_F(LinkTest, AbortedCommandBelow19200SendsAndTracesNothing)
 {
     m_link->setLineSpeed(2400);
     Module7::Send_Char("");
+    m_link->TraceWindow_Action();
     Module1::TXAbort = true;
-    Module1::gTraceWindow = false;
     Module7::Send_Cmd("B\r");
     Module7::DoEvents(100);
     EXPECT_TRUE(m_bbc->received().empty());
+    EXPECT_TRUE(Module1::frmTr->paneText().isEmpty());
+}
+
+TEST_F(LinkTest, AbortedCommandAt19200IsStillTraced)
+{
+    openAt19200();
+    m_link->TraceWindow_Action();
+    Module1::TXAbort = true;
+    Module7::Send_Cmd("B\r");
+    Module7::DoEvents(100);
+    EXPECT_TRUE(m_bbc->received().empty());
+    EXPECT_TRUE(Module1::frmTr->paneText().contains("TX: 0000 : 42 0D "));
+}
+
+TEST_F(LinkTest, QuitGoesOutAsOneByteOnlyWhileThePortIsOpen)
+{
+    m_link->quitCompanion();
+    EXPECT_FALSE(m_link->Serial1->isOpen());
+    openAt19200();
+    m_link->quitCompanion();
+    EXPECT_FALSE(Module1::gSerialPortOpen);
+    EXPECT_FALSE(m_link->Serial1->isOpen());
+    ASSERT_TRUE(m_bbc->waitForCommands(1, 2000ms));
+    EXPECT_EQ(m_bbc->commands(), std::vector<std::string>{"Q"});
+    EXPECT_EQ(m_bbc->received().size(), 1u);
 }
 
 } // namespace

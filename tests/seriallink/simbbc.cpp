@@ -254,21 +254,22 @@ void SimBbc::sendRaw(const std::string &bytes)
 void SimBbc::noteWritten(int64_t count, int speed)
 {
     std::lock_guard lock(m_mutex);
+    const auto now = std::chrono::steady_clock::now();
     for (int64_t i = 0; i < count; ++i)
-        m_writeSpeeds.push_back(speed);
+        m_writeSpeeds.push_back({speed, now, count});
     m_changed.notify_all();
 }
 
-int SimBbc::speedOfNextByte()
+SimBbc::Written SimBbc::nextWritten()
 {
     // A pseudo-terminal carries no speed, and this thread may read a byte only after the
     // program has switched speed; so each byte takes the speed noted when it was written.
     std::unique_lock lock(m_mutex);
     if (!m_changed.wait_for(lock, std::chrono::milliseconds(500), [&] { return !m_writeSpeeds.empty(); }))
-        return portSpeed();
-    const int speed = m_writeSpeeds.front();
+        return {portSpeed(), std::chrono::steady_clock::now(), 0};
+    const Written w = m_writeSpeeds.front();
     m_writeSpeeds.pop_front();
-    return speed;
+    return w;
 }
 
 void SimBbc::run()
@@ -285,16 +286,17 @@ void SimBbc::run()
         uint8_t buf[4096];
         const ssize_t n = ::read(m_master, buf, sizeof buf);
         for (ssize_t i = 0; i < n; ++i)
-            onByte(buf[i], speedOfNextByte());
+            onByte(buf[i], nextWritten());
     }
 }
 
-void SimBbc::onByte(uint8_t b, int speed)
+void SimBbc::onByte(uint8_t b, const Written &written)
 {
+    const int speed = written.speed;
     std::string done;
     {
         std::lock_guard lock(m_mutex);
-        m_received.push_back({b, speed, std::chrono::steady_clock::now()});
+        m_received.push_back({b, speed, written.at, written.writeSize});
         if (speed != m_bbcSpeed) {
             // At the wrong speed a byte is only noise to the BBC's serial chip.
             ++m_garbled;

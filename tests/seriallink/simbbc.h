@@ -38,8 +38,9 @@ struct Faults {
 
 struct ReceivedByte {
     uint8_t byte;
-    int speed; // the line speed of the port when the byte arrived
-    std::chrono::steady_clock::time_point at;
+    int speed;                                // the line speed of the port when the byte was written
+    std::chrono::steady_clock::time_point at; // when it was written
+    int64_t writeSize;                        // bytes in the write that carried it
 };
 
 class SimBbc
@@ -77,8 +78,14 @@ public:
 
 private:
     void run();
-    int speedOfNextByte();
-    void onByte(uint8_t b, int speed);
+    struct Written {
+        int speed;
+        std::chrono::steady_clock::time_point at;
+        int64_t writeSize;
+    };
+    // The note of the next byte written, waiting briefly for it.
+    Written nextWritten();
+    void onByte(uint8_t b, const Written &written);
     void onCommand(const std::string &cmd);
     void reply(const std::string &bytes);
     void sendBanner();
@@ -96,7 +103,7 @@ private:
     Faults m_faults;
     std::map<int, std::vector<uint8_t>> m_discs;
     int m_bbcSpeed = 1200;
-    std::deque<int> m_writeSpeeds;
+    std::deque<Written> m_writeSpeeds;
     std::vector<ReceivedByte> m_received;
     std::vector<std::string> m_commands;
     int m_garbled = 0;

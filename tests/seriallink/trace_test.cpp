@@ -65,6 +65,24 @@ TEST_F(LinkTest, TraceShowsCommandsAndRepliesAsHexDumps)
     EXPECT_EQ(records[0].size(), QString::fromStdString(records[0]).size());
 }
 
+TEST_F(LinkTest, TraceFileThatCannotBeOpenedIsReportedAndNoneIsOpen)
+{
+    QTemporaryDir dir;
+    m_saveName = dir.path(); // a folder, not a file
+    m_link->TraceToFile_Action();
+    EXPECT_FALSE(Module1::gTraceFileOpen);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].first, "Cannot open trace file " + dir.path());
+}
+
+TEST_F(LinkTest, CancelledTraceFileDialogChangesNothing)
+{
+    m_saveName.clear();
+    EXPECT_FALSE(m_link->TraceToFile_Action());
+    EXPECT_FALSE(Module1::gTraceFileOpen);
+    EXPECT_TRUE(m_messages.empty());
+}
+
 TEST_F(LinkTest, WithTheWindowClosedAFileReceivesNothing)
 {
     QTemporaryDir dir;
