@@ -1,11 +1,11 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# tavisk_add_test(<name> SOURCES ... LIBS ... [QT])
+# tavisk_add_test(<name> PREFIX <folder> SOURCES ... LIBS ... [QT])
 # One test executable; QT gives it a main that creates a QApplication on the
 # offscreen platform and puts QStandardPaths into test mode.
 function(tavisk_add_test name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "PREFIX" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_compile_definitions(${name} PRIVATE
@@ -22,7 +22,27 @@ function(tavisk_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   endif()
   gtest_discover_tests(${name}
+    TEST_PREFIX "${ARG_PREFIX}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;ASAN_OPTIONS=detect_leaks=0")
+endfunction()
+
+# tavisk_add_test_folder(<folder> [QT] LIBS ...)
+# Every *_test.cpp of the calling folder is one test program; the other .cpp
+# files there are shared support compiled into each. CTest names its tests
+# "<folder>.<Suite>.<Test>", so `ctest -R '^engine\.'` runs one folder.
+function(tavisk_add_test_folder folder)
+  cmake_parse_arguments(ARG "QT" "" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
+  file(GLOB support CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  list(REMOVE_ITEM support ${tests})
+  set(qt "")
+  if(ARG_QT)
+    set(qt QT)
+  endif()
+  foreach(t IN LISTS tests)
+    get_filename_component(name "${t}" NAME_WE)
+    tavisk_add_test(${folder}_${name} ${qt} PREFIX ${folder} SOURCES "${t}" ${support} LIBS ${ARG_LIBS})
+  endforeach()
 endfunction()
