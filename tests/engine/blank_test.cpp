@@ -47,10 +47,10 @@ TEST_P(BlankDiscs, HoldsMapAndEmptyRootDirectory)
     ASSERT_EQ(Module1::FreeSpaceNum, 1);
     EXPECT_EQ(Module1::FreeSpaceMap[0], 7);
     EXPECT_EQ(Module1::FreeSpaceLen[0], static_cast<int32_t>(c.discSectors - 7));
-    EXPECT_EQ(busyCalls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(ui.busy, (std::vector<bool>{true, false}));
     if (c.status[0] != '\0') {
         Module3::ShowFree();
-        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(status(), c.status);
     }
 }
 

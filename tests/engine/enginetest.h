@@ -2,6 +2,7 @@
 // A test fixture that records what the engine tells the user and restores the hooks afterwards.
 
 #include "engine/engine.h"
+#include "tests/support/uirecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,6 @@ class EngineTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_saved = Module1::ui;
-        Module1::ui = {};
-        Module1::ui.message = [this](const std::string &text) { messages.push_back(text); };
-        Module1::ui.statusLine = [this](const std::string &text) { status = text; };
-        Module1::ui.windowTitle = [this](const std::string &text) { title = text; };
-        Module1::ui.busyCursor = [this](bool busy) { busyCalls.push_back(busy); };
-        Module1::ui.padDiscImages = [this] { return pad; };
         Module1::gDirty = false;
         m_dir = std::filesystem::temp_directory_path() /
                 ("tavisk-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
@@ -32,7 +26,6 @@ protected:
     }
     void TearDown() override
     {
-        Module1::ui = m_saved;
         std::error_code ignored;
         std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, ignored);
         std::filesystem::remove_all(m_dir, ignored);
@@ -56,13 +49,14 @@ protected:
         return std::filesystem::path(TAVISK_FIXTURES_DIR) / "adfs" / name;
     }
 
-    std::vector<std::string> messages;
-    std::vector<bool> busyCalls;
-    std::string status;
-    std::string title;
-    bool pad = true;
+    // The last status line and title the engine wrote.
+    std::string status() const { return ui.statusLines.empty() ? std::string() : ui.statusLines.back(); }
+    std::string title() const { return ui.titles.empty() ? std::string() : ui.titles.back(); }
+
+    TestSupport::UiRecorder ui;
+    std::vector<std::string> &messages = ui.messages;
+    bool &pad = ui.padDiscImages;
 
 private:
-    Module1::UiHooks m_saved;
     std::filesystem::path m_dir;
 };

@@ -17,7 +17,7 @@ TEST_F(FreeSpaceMap, FullDiscReadsAsEmptyListAndAllUsed)
     Module2::GetFreeSpaceMap();
     EXPECT_EQ(Module1::FreeSpaceNum, 0);
     Module3::ShowFree();
-    EXPECT_EQ(status, "0 Bytes Free, 163840 Bytes Used");
+    EXPECT_EQ(status(), "0 Bytes Free, 163840 Bytes Used");
 }
 
 TEST_F(FreeSpaceMap, WriteBackLeavesStaleBytesBeyondTheEndPointerAndCoversThem)

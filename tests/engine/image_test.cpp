@@ -27,12 +27,12 @@ TEST_F(ImageStore, MsgBarWritesStatusAndTitleWithTheChangeMark)
     Module1::gsRoot = "NewDisc.adl";
     Module1::gDirty = true;
     Module1::MsgBar("x", false);
-    EXPECT_EQ(status, "x");
-    EXPECT_EQ(title, "Tavisk - NewDisc.adl*");
+    EXPECT_EQ(status(), "x");
+    EXPECT_EQ(title(), "Tavisk - NewDisc.adl*");
     Module1::gDirty = false;
     Module1::MsgBar("y", true);
-    EXPECT_EQ(status, "y");
-    EXPECT_EQ(title, "Tavisk - NewDisc.adl");
+    EXPECT_EQ(status(), "y");
+    EXPECT_EQ(title(), "Tavisk - NewDisc.adl");
 }
 
 TEST_F(ImageStore, InitResetsTheRingTheTraceFlagsAndTheHostFile)

@@ -320,7 +320,7 @@ TEST_F(EngineTest, DatLongerThanItsDiscLoadsAsTheDisc)
     ASSERT_FALSE(Module2::LoadDisc_DAT(tempPath("long.dat")));
     EXPECT_FALSE(Module1::gDirty);
     EXPECT_EQ(Module1::DiscImg.size(), 4224u * 256);
-    EXPECT_EQ(busyCalls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(ui.busy, (std::vector<bool>{true, false}));
     pad = true;
     ASSERT_FALSE(Module2::SaveDisc_DAT(tempPath("out.dat")));
     EXPECT_EQ(readFile(tempPath("out.dat")).size(), 4224u * 256);
