@@ -1,5 +1,7 @@
 // The catalogue browser: filling the directory tree and the file list from the image, and their events.
 
+#include "mainwindow/browser.h"
+
 #include "mainwindow/frmmain.h"
 
 #include "appshell/mainmenu.h"
@@ -7,36 +9,241 @@
 #include "mainwindow/state.h"
 
 #include <QApplication>
+#include <QDragMoveEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <memory>
+#include <unordered_set>
 
 namespace
 {
 // The row pictures: an expandable tree row, a directory, a file.
 QIcon OPEN()
 {
-    return QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
+    static const QIcon picture = QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
+    return picture;
 }
 QIcon CLOSED()
 {
-    return QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
+    static const QIcon picture = QApplication::style()->standardIcon(QStyle::SP_DirClosedIcon);
+    return picture;
 }
 QIcon LEAF()
 {
-    return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    static const QIcon picture = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    return picture;
 }
 
 QString windowTitleFor()
 {
     return QStringLiteral("Tavisk - ") + QString::fromStdString(Module1::gsRoot);
 }
+
+QString latin1(const std::string &text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+int32_t rowSector(const QTreeWidgetItem *row)
+{
+    return row->text(1).toInt();
+}
+
+// A file list row. Names sort as the catalogue orders them, without regard to case; the other
+// columns are fixed-width texts and sort as they read.
+class ListRow : public QTreeWidgetItem
+{
+public:
+    explicit ListRow(const QStringList &cells) : QTreeWidgetItem(cells, QTreeWidgetItem::UserType) {}
+    bool operator<(const QTreeWidgetItem &other) const override
+    {
+        const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+        const QString &a = text(column);
+        const QString &b = other.text(column);
+        if (column == 0)
+            if (const int byCase = a.compare(b, Qt::CaseInsensitive); byCase != 0)
+                return byCase < 0;
+        return a < b;
+    }
+};
+
+// One row per used entry of the directory, by the row contract; none without the marker.
+QList<QTreeWidgetItem *> listRows(int32_t dir)
+{
+    QList<QTreeWidgetItem *> rows;
+    if (!Catalogue::markerTest(dir))
+        return rows;
+    for (int slot = 0; slot < Catalogue::kSlots && !Catalogue::unusedSlot(dir, slot); ++slot) {
+        const int64_t entry = Catalogue::entryOffset(dir, slot);
+        const bool directory = Catalogue::hasAttribute(entry, Catalogue::kDirectory);
+        QStringList cells{latin1(Module2::GetName(dir, slot)), latin1(Module4::FileAttr(entry)),
+                          "(" + latin1(Module3::Get1Hex(entry + Catalogue::kSequence)) + ")"};
+        if (directory)
+            cells << latin1(Module3::Get3Hex(entry + Catalogue::kStart)) << QString() << QString()
+                  << QString();
+        else
+            cells << latin1(Module3::Get4Hex(entry + Catalogue::kLoad))
+                  << latin1(Module3::Get4Hex(entry + Catalogue::kExec))
+                  << latin1(Module3::Get4Hex(entry + Catalogue::kLength))
+                  << latin1(Module3::Get3Hex(entry + Catalogue::kStart));
+        auto *row = new ListRow(cells);
+        row->setIcon(0, directory ? CLOSED() : LEAF());
+        rows << row;
+    }
+    return rows;
+}
+
+// A tree row for the directory at sector under the directory at parent.
+QTreeWidgetItem *treeRowFor(const QString &name, int32_t sector, int32_t parent)
+{
+    return new QTreeWidgetItem({name, QString::number(sector), QString::number(parent)});
+}
+
+void markExpandable(QTreeWidgetItem *row, bool expandable)
+{
+    row->setIcon(0, expandable ? OPEN() : CLOSED());
+    row->setChildIndicatorPolicy(expandable ? QTreeWidgetItem::ShowIndicator
+                                            : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+int depthOf(const QTreeWidgetItem *row)
+{
+    int depth = 0;
+    for (const QTreeWidgetItem *up = row->parent(); up; up = up->parent())
+        ++depth;
+    return depth;
+}
+
+// Fills the subtree below row: the sub-directories of each directory in catalogue order, those with
+// sub-directories of their own filled in turn. Each directory is entered once (visited) and no deeper
+// than kMaxTreeDepth, so a damaged catalogue that points back at an ancestor cannot nest for ever; a
+// directory met again shows as a plain row.
+void fillSubtree(QTreeWidgetItem *top, std::unordered_set<int32_t> &visited)
+{
+    struct Work {
+        QTreeWidgetItem *row;
+        int depth;
+    };
+    std::vector<Work> work{{top, depthOf(top)}};
+    while (!work.empty()) {
+        const Work next = work.back();
+        work.pop_back();
+        const int32_t dir = rowSector(next.row);
+        if (!Catalogue::markerTest(dir))
+            continue;
+        QList<QTreeWidgetItem *> children;
+        for (int slot = 0; slot < Catalogue::kSlots && !Catalogue::unusedSlot(dir, slot); ++slot) {
+            const int64_t entry = Catalogue::entryOffset(dir, slot);
+            if (!Catalogue::hasAttribute(entry, Catalogue::kDirectory))
+                continue;
+            const auto child = static_cast<int32_t>(Catalogue::childSector(entry));
+            QTreeWidgetItem *row = treeRowFor(latin1(Module2::GetName(dir, slot)), child, dir);
+            const bool expandable = Module6::DirectoryContainsDirectories(child) &&
+                                    next.depth + 1 < Browser::kMaxTreeDepth && visited.insert(child).second;
+            markExpandable(row, expandable);
+            if (expandable)
+                work.push_back({row, next.depth + 1});
+            children << row;
+        }
+        next.row->addChildren(children);
+    }
+}
+
+// Watches the pointer over the tree for the drop target: plain moves and moves during a drag.
+class TreePointer : public QObject
+{
+public:
+    explicit TreePointer(frmMain *window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject * /*watched*/, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseMove: {
+            const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+            m_window->tvwDB_MouseMove(at.x(), at.y());
+            break;
+        }
+        case QEvent::DragMove: {
+            const QPoint at = static_cast<QDragMoveEvent *>(event)->position().toPoint();
+            m_window->tvwDB_MouseMove(at.x(), at.y());
+            break;
+        }
+        case QEvent::MouseButtonRelease: {
+            const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+            m_window->tvwDB_MouseUp(at.x(), at.y());
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    frmMain *m_window;
+};
 } // namespace
+
+namespace Browser
+{
+
+std::optional<std::vector<std::string>> directoryPath(int32_t sector)
+{
+    struct Place {
+        int32_t dir;
+        std::vector<std::string> names;
+    };
+    std::unordered_set<int32_t> visited{Catalogue::kRootSector};
+    std::vector<Place> work{{Catalogue::kRootSector, {}}};
+    while (!work.empty()) {
+        Place place = std::move(work.back());
+        work.pop_back();
+        if (place.dir == sector)
+            return place.names;
+        if (!Catalogue::markerTest(place.dir) || static_cast<int>(place.names.size()) >= kMaxTreeDepth)
+            continue;
+        for (int slot = 0; slot < Catalogue::kSlots && !Catalogue::unusedSlot(place.dir, slot); ++slot) {
+            const int64_t entry = Catalogue::entryOffset(place.dir, slot);
+            const auto child = static_cast<int32_t>(Catalogue::childSector(entry));
+            if (!Catalogue::hasAttribute(entry, Catalogue::kDirectory) || !visited.insert(child).second)
+                continue;
+            std::vector<std::string> names = place.names;
+            names.push_back(Module2::GetName(place.dir, slot));
+            work.push_back({child, std::move(names)});
+        }
+    }
+    return std::nullopt;
+}
+
+int32_t directoryAtPath(const std::vector<std::string> &names)
+{
+    int32_t dir = Catalogue::kRootSector;
+    for (const std::string &name : names) {
+        if (!Catalogue::markerTest(dir))
+            return -1;
+        const int32_t slot = Module2::GetPos(dir, name);
+        if (slot < 0)
+            return -1;
+        const int64_t entry = Catalogue::entryOffset(dir, slot);
+        if (!Catalogue::hasAttribute(entry, Catalogue::kDirectory))
+            return -1;
+        dir = static_cast<int32_t>(Catalogue::childSector(entry));
+    }
+    return dir;
+}
+
+} // namespace Browser
 
 int32_t frmMain::treeRow(const QTreeWidgetItem *item) const
 {
+    // Collapsing a row drops the rows beneath it, so every row in the tree is a shown row.
     int32_t row = 0;
     for (QTreeWidgetItemIterator it(tvwDB); *it; ++it, ++row)
         if (*it == item)
@@ -46,37 +253,74 @@ int32_t frmMain::treeRow(const QTreeWidgetItem *item) const
 
 QTreeWidgetItem *frmMain::treeItem(int32_t row) const
 {
+    if (row < 0)
+        return nullptr;
     for (QTreeWidgetItemIterator it(tvwDB); *it; ++it, --row)
         if (row == 0)
             return *it;
     return nullptr;
 }
 
+QTreeWidgetItem *frmMain::treeItemOfSector(int32_t sector) const
+{
+    const QString text = QString::number(sector);
+    for (QTreeWidgetItemIterator it(tvwDB); *it; ++it)
+        if ((*it)->text(1) == text)
+            return *it;
+    return nullptr;
+}
+
+QTreeWidgetItem *frmMain::selectedDirectoryItem()
+{
+    QTreeWidgetItem *item = treeItemOfSector(Module1::mSelectedNode);
+    Module1::gSelectedNode = item ? treeRow(item) : -1;
+    return item;
+}
+
+void frmMain::showDirectory(int32_t sector)
+{
+    Module1::mSelectedNode = sector;
+    tvwDB->clearSelection();
+    if (QTreeWidgetItem *item = selectedDirectoryItem()) {
+        tvwDB->setCurrentItem(item);
+        item->setSelected(true);
+        tvwDB->scrollToItem(item);
+    }
+    GetRootTitles();
+}
+
 void frmMain::RebuildTree()
 {
     Module1::gRebuildTree = false;
-    Module1::setBusy(true);
     MakeRootColumns();
     setWindowTitle(windowTitleFor() + (Module1::gDirty ? QStringLiteral("*") : QString()));
-    tvwDB->clear();
-    tvwDB->setColumnCount(3);
-    tvwDB->setColumnHidden(1, true);
-    tvwDB->setColumnHidden(2, true);
-    auto *root = new QTreeWidgetItem(tvwDB, {QString::fromLatin1(Module2::GetDirName(Catalogue::kRootSector)),
-                                             QString::number(Catalogue::kRootSector), QStringLiteral("-1")});
-    if (Module6::DirectoryContainsDirectories(Catalogue::kRootSector)) {
-        root->setIcon(0, OPEN());
-        root->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
-        root->setExpanded(true);
-    } else {
-        root->setIcon(0, CLOSED());
+    Module1::setBusy(true);
+    QTreeWidgetItem *root = nullptr;
+    {
+        // The whole tree is built and opened at once, without a redraw or an expand event per row.
+        const QSignalBlocker quiet(tvwDB);
+        tvwDB->setUpdatesEnabled(false);
+        tvwDB->clear();
+        tvwDB->setColumnCount(3);
+        tvwDB->setColumnHidden(1, true);
+        tvwDB->setColumnHidden(2, true);
+        root = treeRowFor(latin1(Module2::GetDirName(Catalogue::kRootSector)), Catalogue::kRootSector, -1);
+        tvwDB->addTopLevelItem(root);
+        const bool expandable = Module6::DirectoryContainsDirectories(Catalogue::kRootSector);
+        markExpandable(root, expandable);
+        if (expandable) {
+            std::unordered_set<int32_t> visited{Catalogue::kRootSector};
+            fillSubtree(root, visited);
+            tvwDB->expandAll();
+        }
+        tvwDB->setUpdatesEnabled(true);
     }
+    Module1::setBusy(false);
     Module3::ShowFree();
     Module1::mSelectedNode = Catalogue::kRootSector;
     Module1::gSelectedNode = 0;
     tvwDB->setCurrentItem(root);
     GetRootTitles();
-    Module1::setBusy(false);
 }
 
 void frmMain::MakeRootColumns()
@@ -98,37 +342,21 @@ void frmMain::GetRootTitles()
     Module1::setBusy(true);
     setWindowTitle(windowTitleFor());
     Module1::mSelectedItem = -1;
+    // Rows go in unsorted and are sorted once, by the column and direction the user last chose.
+    const int sortColumn = lvwDB->header()->sortIndicatorSection();
+    const Qt::SortOrder sortOrder = lvwDB->header()->sortIndicatorOrder();
+    lvwDB->setUpdatesEnabled(false);
     lvwDB->setSortingEnabled(false);
     lvwDB->clear();
-    const int32_t dir = Module1::mSelectedNode;
-    if (Catalogue::markerTest(dir)) {
-        for (int slot = 0; slot < Catalogue::kSlots && !Catalogue::unusedSlot(dir, slot); ++slot) {
-            const int64_t entry = Catalogue::entryOffset(dir, slot);
-            const bool directory = Catalogue::hasAttribute(entry, Catalogue::kDirectory);
-            QStringList cells{QString::fromLatin1(Module2::GetName(dir, slot)),
-                              QString::fromLatin1(Module4::FileAttr(entry)),
-                              "(" + QString::fromLatin1(Module3::Get1Hex(entry + Catalogue::kSequence)) +
-                                  ")"};
-            if (directory) {
-                cells << QString::fromLatin1(Module3::Get3Hex(entry + Catalogue::kStart)) << QString()
-                      << QString() << QString();
-            } else {
-                cells << QString::fromLatin1(Module3::Get4Hex(entry + Catalogue::kLoad))
-                      << QString::fromLatin1(Module3::Get4Hex(entry + Catalogue::kExec))
-                      << QString::fromLatin1(Module3::Get4Hex(entry + Catalogue::kLength))
-                      << QString::fromLatin1(Module3::Get3Hex(entry + Catalogue::kStart));
-            }
-            auto *row = new QTreeWidgetItem(lvwDB, cells);
-            row->setIcon(0, directory ? CLOSED() : LEAF());
-        }
-    }
+    lvwDB->addTopLevelItems(listRows(Module1::mSelectedNode));
     Module3::ShowFree();
+    lvwDB->sortByColumn(sortColumn, sortOrder);
     lvwDB->setSortingEnabled(true);
-    lvwDB->sortByColumn(0, Qt::AscendingOrder);
-    if (lvwDB->topLevelItemCount() > 0) {
-        lvwDB->setCurrentItem(lvwDB->topLevelItem(0));
+    if (QTreeWidgetItem *first = lvwDB->topLevelItem(0)) {
+        lvwDB->setCurrentItem(first);
         Module1::mSelectedItem = 0;
     }
+    lvwDB->setUpdatesEnabled(true);
     Module1::setBusy(false);
     refreshMenuEnabling();
 }
@@ -138,27 +366,53 @@ bool frmMain::tvwDB_CellClick(int32_t row, int32_t column, int32_t /*x*/, int32_
     const QTreeWidgetItem *item = treeItem(row);
     if (column == 0 && item) {
         Module1::gSelectedNode = row;
-        Module1::mSelectedNode = item->text(1).toInt();
+        Module1::mSelectedNode = rowSector(item);
         GetRootTitles();
     }
     return false;
 }
 
-bool frmMain::lvwDB_CellClick(int32_t row, int32_t /*column*/, int32_t /*x*/, int32_t /*y*/)
+void frmMain::tvwDB_ExpandRow(int32_t row)
 {
-    Module1::mSelectedItem = row;
-    return false;
+    QTreeWidgetItem *item = treeItem(row);
+    if (!item)
+        return;
+    // An expanded row reads its directory afresh; its whole subtree opens with it.
+    const QSignalBlocker quiet(tvwDB);
+    qDeleteAll(item->takeChildren());
+    std::unordered_set<int32_t> visited;
+    for (QTreeWidgetItemIterator it(tvwDB); *it; ++it)
+        visited.insert(rowSector(*it));
+    fillSubtree(item, visited);
+    tvwDB->expandRecursively(tvwDB->indexFromItem(item));
+    selectedDirectoryItem();
+}
+
+void frmMain::tvwDB_Open()
+{
+    // Collapsing a row removes the rows beneath it; expanding it again reads them from the image.
+    connect(tvwDB, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *item) {
+        qDeleteAll(item->takeChildren());
+        selectedDirectoryItem();
+    });
+    tvwDB->viewport()->setMouseTracking(true);
+    tvwDB->viewport()->installEventFilter(new TreePointer(this));
+}
+
+void frmMain::tvwDB_MouseMove(int32_t x, int32_t y)
+{
+    const QTreeWidgetItem *item = tvwDB->itemAt(QPoint(x, y));
+    Module1::gDropRow = item ? treeRow(item) : -1;
+}
+
+void frmMain::tvwDB_MouseUp(int32_t /*x*/, int32_t /*y*/)
+{
+    Module1::gDropRow = -1;
 }
 
 bool frmMain::tvwDB_MouseDown(int32_t x, int32_t y)
 {
     DirectoryMenu()->popup(tvwDB->viewport()->mapToGlobal(QPoint(x, y)));
-    return false;
-}
-
-bool frmMain::lvwDB_MouseDown(int32_t x, int32_t y)
-{
-    FileMenu()->popup(lvwDB->viewport()->mapToGlobal(QPoint(x, y)));
     return false;
 }
 
@@ -169,6 +423,12 @@ bool frmMain::tvwDB_CellKeyDown(int32_t /*row*/, int32_t /*column*/, const QStri
     return false;
 }
 
+bool frmMain::lvwDB_CellClick(int32_t row, int32_t /*column*/, int32_t /*x*/, int32_t /*y*/)
+{
+    Module1::mSelectedItem = row;
+    return false;
+}
+
 bool frmMain::lvwDB_CellKeyDown(int32_t /*row*/, int32_t /*column*/, const QString &key)
 {
     if (key == QChar(27))
@@ -176,17 +436,54 @@ bool frmMain::lvwDB_CellKeyDown(int32_t /*row*/, int32_t /*column*/, const QStri
     return false;
 }
 
-// Filled in with the directory tree's expansion, in-place renaming, double-click and refresh.
-void frmMain::tvwDB_ExpandRow(int32_t /*row*/) {}
-void frmMain::tvwDB_Open() {}
-void frmMain::tvwDB_CellAction(int32_t /*row*/, int32_t /*column*/) {}
-void frmMain::tvwDB_MouseMove(int32_t /*x*/, int32_t /*y*/) {}
-void frmMain::tvwDB_MouseUp(int32_t /*x*/, int32_t /*y*/) {}
-void frmMain::lvwDB_CellAction(int32_t /*row*/, int32_t /*column*/) {}
-void frmMain::lvwDB_Open() {}
-void frmMain::lvwDB_DoubleClick() {}
-void frmMain::tmrRefresh_Action() {}
-bool frmMain::FileSelectAll_Action()
+void frmMain::lvwDB_Open()
 {
+    // A click on a heading re-sorts the rows: the focused row stays on the entry it was on.
+    auto focused = std::make_shared<QTreeWidgetItem *>(nullptr);
+    connect(lvwDB->model(), &QAbstractItemModel::layoutAboutToBeChanged, this,
+            [this, focused] { *focused = lvwDB->topLevelItem(Module1::mSelectedItem); });
+    connect(lvwDB->model(), &QAbstractItemModel::layoutChanged, this, [this, focused] {
+        if (*focused)
+            Module1::mSelectedItem = lvwDB->indexOfTopLevelItem(*focused);
+        *focused = nullptr;
+    });
+}
+
+void frmMain::lvwDB_DoubleClick()
+{
+    const QTreeWidgetItem *row = lvwDB->topLevelItem(Module1::mSelectedItem);
+    if (!row || !row->text(1).contains(QLatin1Char('D')))
+        return;
+    bool ok = false;
+    const int32_t sector = row->text(3).toInt(&ok, 16);
+    if (ok)
+        showDirectory(sector);
+}
+
+bool frmMain::lvwDB_MouseDown(int32_t x, int32_t y)
+{
+    FileMenu()->popup(lvwDB->viewport()->mapToGlobal(QPoint(x, y)));
     return false;
 }
+
+void frmMain::tmrRefresh_Action()
+{
+    if (Module1::gRebuildTree)
+        RebuildTree();
+    GetRootTitles();
+}
+
+bool frmMain::FileSelectAll_Action()
+{
+    if (lvwDB->topLevelItemCount() == 0)
+        return false;
+    lvwDB->selectAll();
+    Module1::mSelectedItem = 0;
+    lvwDB->setFocus();
+    refreshMenuEnabling();
+    return false;
+}
+
+// In-place renaming ends in these; they are filled in with the catalogue edit commands.
+void frmMain::tvwDB_CellAction(int32_t /*row*/, int32_t /*column*/) {}
+void frmMain::lvwDB_CellAction(int32_t /*row*/, int32_t /*column*/) {}

@@ -4,68 +4,186 @@
 
 #include "appshell/uihooks.h"
 #include "engine/engine.h"
+#include "mainwindow/disclayout.h"
+#include "mainwindow/hostdialogs.h"
 
-void frmMain::QuerySaveChanges()
+#include <algorithm>
+#include <cstring>
+
+namespace fs = std::filesystem;
+
+namespace
 {
-    // The flag clears before the question, so a caller never asks twice and always goes on.
-    Module1::gDirty = false;
-    if (AppShell::askYesNo(QStringLiteral("Save your changes now ?"), QStringLiteral("Changes will be lost")))
-        DiscSave(Module1::gsFile);
+
+const QString kDiscImagesFilter = QStringLiteral("Disc Images (*.adf *.adl *.dat *.ADF *.ADL *.DAT)");
+const QString kAnyFilter = QStringLiteral("Any (*)");
+
+// Each loader and saver answers true when it refused, after its message.
+bool load(DiscLayout::Layout layout, const fs::path &file)
+{
+    switch (layout) {
+    case DiscLayout::Layout::ADL:
+        return Module2::LoadDisc_ADL(file);
+    case DiscLayout::Layout::ADF:
+        return Module2::LoadDisc_ADF(file);
+    case DiscLayout::Layout::DAT:
+        break;
+    }
+    return Module2::LoadDisc_DAT(file);
 }
 
-// The commands below are filled in with the open and save work.
-void frmMain::OpenDisc(const std::filesystem::path & /*file*/) {}
-void frmMain::DiscSave(const std::optional<std::filesystem::path> & /*file*/) {}
+bool save(DiscLayout::Layout layout, const fs::path &file)
+{
+    switch (layout) {
+    case DiscLayout::Layout::ADL:
+        return Module2::SaveDisc_ADL(file);
+    case DiscLayout::Layout::ADF:
+        return Module2::SaveDisc_ADF(file);
+    case DiscLayout::Layout::DAT:
+        break;
+    }
+    return Module2::SaveDisc_DAT(file);
+}
+
+QString plainTitle()
+{
+    return QStringLiteral("Tavisk - ") + QString::fromStdString(Module1::gsRoot);
+}
+
+// The New Disc Image command of that item name: a blank image of its geometry, after the save offer.
+void newDiscImage(frmMain &window, const char *itemName)
+{
+    const std::vector<BlankDisc::Geometry> &table = BlankDisc::newDiscCommands();
+    const auto row = std::find_if(table.begin(), table.end(), [itemName](const BlankDisc::Geometry &g) {
+        return std::strcmp(g.itemName, itemName) == 0;
+    });
+    if (row == table.end())
+        return;
+    if (Module1::gDirty && !window.QuerySaveChanges())
+        return;
+    Module1::gsRoot = row->rootName;
+    Module1::gsFile.reset();
+    Module3::NewDisc(row->tracks, row->heads, row->sectorsPerTrack);
+    window.RebuildTree();
+}
+
+} // namespace
+
+bool frmMain::QuerySaveChanges()
+{
+    if (!AppShell::askYesNo(QStringLiteral("Save your changes now ?"), QStringLiteral("Changes will be lost"))) {
+        // The user lets the changes go: the caller replaces the image or closes.
+        Module1::gDirty = false;
+        setWindowTitle(plainTitle());
+        return true;
+    }
+    // The changes are kept until a save has succeeded; a cancelled or failed save stops the caller.
+    return DiscSave(Module1::gsFile);
+}
+
+void frmMain::OpenDisc(const fs::path &file)
+{
+    const std::string name = file.filename().string();
+    // A refused file leaves the open image, its name and its title as they were.
+    if (load(DiscLayout::forOpen(DiscLayout::discSizeOfFile(file), name), file))
+        return;
+    Module1::gsRoot = name;
+    Module1::gsFile = file;
+    Module1::gDirty = false;
+    RebuildTree();
+}
+
+bool frmMain::DiscSave(const std::optional<fs::path> &file)
+{
+    std::optional<fs::path> target = file;
+    if (!target) {
+        const fs::path suggested = Module1::gsFile ? Module1::gsFile->parent_path() / Module1::gsRoot
+                                                   : fs::path(Module1::gsRoot);
+        target = HostDialogs::choose(
+            {HostDialogs::Kind::SaveFile, kAnyFilter, HostDialogs::toText(suggested)});
+        if (!target)
+            return false;
+    }
+    const std::string name = target->filename().string();
+    // A failed write keeps the image bound to the file it came from.
+    if (save(DiscLayout::forSave(FreeSpace::discSectors(), name), *target))
+        return false;
+    Module1::gsRoot = name;
+    Module1::gsFile = *target;
+    setWindowTitle(plainTitle());
+    return true;
+}
 
 bool frmMain::DiscOpenDiscImage_Action()
 {
+    if (Module1::gDirty && !QuerySaveChanges())
+        return false;
+    const QString start = Module1::gsFile ? HostDialogs::toText(Module1::gsFile->parent_path()) : QString();
+    if (const std::optional<fs::path> file =
+            HostDialogs::choose({HostDialogs::Kind::OpenFile, kDiscImagesFilter, start}))
+        OpenDisc(*file);
     return false;
 }
+
 bool frmMain::DiscSaveDiscImage_Action()
 {
+    DiscSave(Module1::gsFile);
     return false;
 }
+
 bool frmMain::DiscSaveDiscImageAs_Action()
 {
+    DiscSave(std::nullopt);
     return false;
 }
+
 bool frmMain::NewDiscImageTrackDSD640Kadl_Action()
 {
+    newDiscImage(*this, "NewDiscImageTrackDSD640Kadl");
     return false;
 }
 bool frmMain::NewDiscImageTrackSSD320Kadf_Action()
 {
+    newDiscImage(*this, "NewDiscImageTrackSSD320Kadf");
     return false;
 }
 bool frmMain::NewDiscImageTrackSSD160Kadf_Action()
 {
+    newDiscImage(*this, "NewDiscImageTrackSSD160Kadf");
     return false;
 }
 bool frmMain::NewDiscImage1MBHardDisc_Action()
 {
+    newDiscImage(*this, "NewDiscImage1MBHardDisc");
     return false;
 }
 bool frmMain::NewDiscImage2MBHardDisc_Action()
 {
+    newDiscImage(*this, "NewDiscImage2MBHardDisc");
     return false;
 }
 bool frmMain::NewDiscImage4MBHardDisc_Action()
 {
+    newDiscImage(*this, "NewDiscImage4MBHardDisc");
     return false;
 }
 bool frmMain::NewDiscImage8MBHardDisc_Action()
 {
+    newDiscImage(*this, "NewDiscImage8MBHardDisc");
     return false;
 }
 bool frmMain::NewDiscImage16MBHardDisc_Action()
 {
+    newDiscImage(*this, "NewDiscImage16MBHardDisc");
     return false;
 }
 bool frmMain::NewDiscImage32MBHardDisc_Action()
 {
+    newDiscImage(*this, "NewDiscImage32MBHardDisc");
     return false;
 }
 bool frmMain::NewDiscImage64MBHardDisc_Action()
 {
+    newDiscImage(*this, "NewDiscImage64MBHardDisc");
     return false;
 }

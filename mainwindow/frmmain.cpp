@@ -304,9 +304,8 @@ void frmMain::Rectangle1_MouseDrag(int32_t x, int32_t /*y*/)
 
 bool frmMain::Event_CancelClose(bool /*appQuitting*/)
 {
-    if (Module1::gDirty)
-        QuerySaveChanges();
-    return false;
+    // Only a save that was asked for and then cancelled or failed keeps the window open.
+    return Module1::gDirty && !QuerySaveChanges();
 }
 
 void frmMain::Event_Close()
@@ -327,9 +326,13 @@ void frmMain::Event_Close()
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
-    // Closing ends the program, so it is never refused, and its work runs once however often Qt asks.
+    // Closing ends the program; only a save the user asked for and did not get keeps it open.
+    // The work runs once however often Qt asks.
     if (!m_closed) {
-        Event_CancelClose(false);
+        if (Event_CancelClose(false)) {
+            event->ignore();
+            return;
+        }
         m_closed = true;
         Event_Close();
     }
@@ -377,7 +380,7 @@ QString frmMain::fileListCell(int row, int column) const
 void frmMain::openDocument(const QString &path)
 {
     // The desktop's document replaces the image like File > Open does, so unsaved changes are offered first.
-    if (Module1::gDirty)
-        QuerySaveChanges();
+    if (Module1::gDirty && !QuerySaveChanges())
+        return;
     OpenDisc(std::filesystem::path(QFile::encodeName(path).toStdString()));
 }

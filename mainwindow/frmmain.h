@@ -159,9 +159,11 @@ public:
     void GetRootTitles();
     void MakeRootColumns();
     void SizeControls(int32_t x);
-    void QuerySaveChanges();
+    // The save offer; true when the caller may go on (No, or Yes and the save succeeded).
+    bool QuerySaveChanges();
     void RebuildTree();
-    void DiscSave(const std::optional<std::filesystem::path> &file);
+    // Writes the image to file, or to a file chosen in the save dialog; true when it was written.
+    bool DiscSave(const std::optional<std::filesystem::path> &file);
     void ListViewDrag(QMimeData *drag);
     void ExportDisc(const std::filesystem::path &folder, int32_t sector);
     void ExportFiles(const std::filesystem::path &folder, int32_t sector);
@@ -170,6 +172,15 @@ public:
     void ShowData(const QString &text);
     void ShowHeader(int32_t sector);
     void OpenDisc(const std::filesystem::path &file);
+
+    // The tree row of the directory at sector; none while a collapsed parent hides it.
+    QTreeWidgetItem *treeItemOfSector(int32_t sector) const;
+    // The tree row of the listed directory (Module1::mSelectedNode), found afresh: rows above it may
+    // have been expanded or collapsed. Sets Module1::gSelectedNode to its row, or -1 while it is hidden.
+    QTreeWidgetItem *selectedDirectoryItem();
+    // Lists the directory at sector and selects its tree row, as a double-click on its list row does.
+    // After a rebuild that moved directories, Browser::directoryAtPath finds the sector to give here.
+    void showDirectory(int32_t sector);
 
     // MainWindowLink: what the application object asks of the window.
     QWidget *window() override { return this; }

@@ -1,6 +1,7 @@
 #pragma once
 // A main window opened as at start-up, with its preferences in a temporary folder and the user's
-// answers and the engine's messages recorded.
+// answers and the engine's messages recorded. File dialogs are answered from chosenFiles, in order
+// (an empty queue cancels), and recorded in dialogs.
 
 #include "appshell/app.h"
 #include "appshell/mainmenu.h"
@@ -8,6 +9,7 @@
 #include "appshell/uihooks.h"
 #include "engine/image.h"
 #include "mainwindow/frmmain.h"
+#include "mainwindow/hostdialogs.h"
 #include "mainwindow/state.h"
 #include "seriallink/linkstate.h"
 
@@ -17,6 +19,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,12 +39,22 @@ protected:
             questions << text + " | " + title;
             return answer;
         };
+        HostDialogs::chooser = [this](const HostDialogs::Request &request) {
+            dialogs.push_back(request);
+            std::optional<std::filesystem::path> file;
+            if (!chosenFiles.empty()) {
+                file = chosenFiles.front();
+                chosenFiles.pop_front();
+            }
+            return file;
+        };
         Module1::gDirty = false;
         Module1::gSerialPortOpen = false;
     }
     void TearDown() override
     {
         delete frmMain::existing();
+        HostDialogs::chooser = nullptr;
         AppShell::unwireEngineHooks();
         XMLPreferences::setPrefFolder(QString());
     }
@@ -68,6 +83,8 @@ protected:
     std::vector<std::string> messages;
     QStringList questions;
     bool answer = false;
+    std::vector<HostDialogs::Request> dialogs;
+    std::deque<std::optional<std::filesystem::path>> chosenFiles;
 
 private:
     QTemporaryDir m_prefFolder;

@@ -1,0 +1,50 @@
+#include "mainwindow/hostdialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+
+namespace HostDialogs
+{
+
+Chooser chooser;
+
+namespace
+{
+std::optional<std::filesystem::path> platformDialog(const Request &request)
+{
+    QWidget *parent = QApplication::activeWindow();
+    QString chosen;
+    switch (request.kind) {
+    case Kind::OpenFile:
+        chosen = QFileDialog::getOpenFileName(parent, QString(), request.defaultPath, request.filter);
+        break;
+    case Kind::SaveFile:
+        chosen = QFileDialog::getSaveFileName(parent, QString(), request.defaultPath, request.filter);
+        break;
+    case Kind::Folder:
+        chosen = QFileDialog::getExistingDirectory(parent, QString(), request.defaultPath);
+        break;
+    }
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return toPath(chosen);
+}
+} // namespace
+
+std::optional<std::filesystem::path> choose(const Request &request)
+{
+    return chooser ? chooser(request) : platformDialog(request);
+}
+
+std::filesystem::path toPath(const QString &text)
+{
+    return std::filesystem::path(QFile::encodeName(text).toStdString());
+}
+
+QString toText(const std::filesystem::path &path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path.string()));
+}
+
+} // namespace HostDialogs
