@@ -1,0 +1,220 @@
+#include "mainwindow/renaming.h"
+
+#include "engine/catalogue.h"
+#include "engine/rename.h"
+#include "mainwindow/cataloguetext.h"
+#include "mainwindow/editoptions.h"
+#include "mainwindow/frmmain.h"
+#include "mainwindow/state.h"
+
+#include <QAbstractItemDelegate>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace
+{
+
+QModelIndex indexOf(const QTreeWidget *view, const QTreeWidgetItem *item)
+{
+    const QTreeWidgetItem *parent = item->parent();
+    if (!parent)
+        return view->model()->index(view->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(item)), 0);
+    return view->model()->index(parent->indexOfChild(const_cast<QTreeWidgetItem *>(item)), 0,
+                                indexOf(view, parent));
+}
+
+QTreeWidgetItem *itemOf(const QTreeWidget *view, const QModelIndex &index)
+{
+    if (!index.isValid())
+        return nullptr;
+    if (!index.parent().isValid())
+        return view->topLevelItem(index.row());
+    QTreeWidgetItem *parent = itemOf(view, index.parent());
+    return parent ? parent->child(index.row()) : nullptr;
+}
+
+// A row number as the window counts rows: from the top, each row's children after it.
+int32_t rowNumber(QTreeWidget *view, const QTreeWidgetItem *item)
+{
+    int32_t row = 0;
+    for (QTreeWidgetItemIterator it(view); *it; ++it, ++row)
+        if (*it == item)
+            return row;
+    return -1;
+}
+
+// One open in-place edit. It watches the editor for keys (Escape reaches the list's key handler
+// first, as a keystroke in the cell) and the delegate for the editor's close, and then finishes
+// from the event loop: there the window and the row are either whole or gone, never half torn
+// down, so the commit and the caller's next step can run safely.
+class InPlaceEdit : public QObject
+{
+public:
+    InPlaceEdit(frmMain *window, QTreeWidget *view, QTreeWidgetItem *item, std::function<void()> then)
+        : QObject(QCoreApplication::instance()), m_window(window), m_view(view), m_index(indexOf(view, item)),
+          m_then(std::move(then))
+    {
+    }
+
+    void open(QTreeWidgetItem *item)
+    {
+        m_wasEditable = item->flags().testFlag(Qt::ItemIsEditable);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        Module1::gOldString = item->text(0);
+        m_view->editItem(item, 0);
+        Module1::gDone = false;
+        m_editor = m_view->indexWidget(m_index);
+        if (!m_editor) {
+            // The view would not open an editor (the row is hidden, or the view busy): nothing to wait for.
+            ended(End::Abandoned);
+            return;
+        }
+        m_editor->installEventFilter(this);
+        connect(m_view->itemDelegateForIndex(m_index), &QAbstractItemDelegate::closeEditor, this,
+                [this](QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
+                    if (editor == m_editor)
+                        ended(hint == QAbstractItemDelegate::RevertModelCache ? End::Escaped
+                                                                              : End::Committed);
+                });
+        connect(m_editor, &QObject::destroyed, this, [this] { ended(End::Abandoned); });
+    }
+
+    bool isOpen() const { return m_end == End::Open; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_editor || event->type() != QEvent::KeyPress || !m_window || !m_view)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->matches(QKeySequence::Cancel) ? QString(QChar(27)) : key->text();
+        const int32_t row = rowNumber(m_view, itemOf(m_view, m_index));
+        if (m_view == m_window->tvwDB)
+            return m_window->tvwDB_CellKeyDown(row, 0, text);
+        return m_window->lvwDB_CellKeyDown(row, 0, text);
+    }
+
+private:
+    enum class End { Open, Committed, Escaped, Abandoned };
+
+    void ended(End how)
+    {
+        if (m_end != End::Open)
+            return;
+        m_end = how;
+        QMetaObject::invokeMethod(
+            this, [this] { finish(); }, Qt::QueuedConnection);
+    }
+
+    void finish()
+    {
+        QTreeWidgetItem *item = m_window && m_view ? itemOf(m_view, m_index) : nullptr;
+        if (item) {
+            if (!m_wasEditable)
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            if (m_end == End::Committed) {
+                if (m_view == m_window->tvwDB)
+                    Renaming::commitTreeEdit(*m_window, item, 0);
+                else
+                    Renaming::commitListEdit(*m_window, item, 0);
+            }
+        }
+        // Every end of an edit ends the wait, also one that the commit did not see.
+        Module1::gDone = true;
+        if (m_window && m_then)
+            m_then();
+        deleteLater();
+    }
+
+    QPointer<frmMain> m_window;
+    QPointer<QTreeWidget> m_view;
+    QPersistentModelIndex m_index;
+    QPointer<QWidget> m_editor;
+    std::function<void()> m_then;
+    End m_end = End::Open;
+    bool m_wasEditable = false;
+};
+
+QPointer<InPlaceEdit> s_current;
+
+// The catalogue's answer to a rename, with the texts as the lists hold them.
+bool renameRefused(const QString &newName, int32_t dirSector)
+{
+    return Module2::RenameFile(CatalogueText::bytes(newName), CatalogueText::bytes(Module1::gOldString),
+                               dirSector, EditOptions::deleteLocked());
+}
+
+} // namespace
+
+namespace Renaming
+{
+
+void editName(frmMain *window, QTreeWidget *view, QTreeWidgetItem *item, std::function<void()> then)
+{
+    auto *edit = new InPlaceEdit(window, view, item, std::move(then));
+    s_current = edit;
+    edit->open(item);
+}
+
+bool editing()
+{
+    return s_current && s_current->isOpen();
+}
+
+QString cutAtReturn(const QString &text)
+{
+    const qsizetype cr = text.indexOf(QChar(13));
+    return cr < 0 ? text : text.left(cr);
+}
+
+void commitTreeEdit(frmMain & /*window*/, QTreeWidgetItem *item, int column)
+{
+    if (!item) {
+        Module1::gDone = true;
+        return;
+    }
+    const QString typed = item->text(column);
+    if (typed.isEmpty()) {
+        Module1::gDone = true;
+        item->setText(0, Module1::gOldString);
+        return;
+    }
+    if (Module1::mSelectedNode >= 0) {
+        // The row names the directory and its parent; it is renamed only when the parent still
+        // holds it under the old name, so a row left over from an earlier state renames nothing.
+        const int32_t parent = item->text(2).toInt();
+        const int32_t sector = item->text(1).toInt();
+        const bool same =
+            Module2::GetSector(parent, CatalogueText::bytes(Module1::gOldString)) == sector && sector >= 0;
+        const bool refused = !same || renameRefused(typed, parent);
+        item->setText(0, refused ? Module1::gOldString : cutAtReturn(typed));
+    }
+    Module1::gDone = true;
+}
+
+void commitListEdit(frmMain &window, QTreeWidgetItem *item, int column)
+{
+    const QString typed = item ? item->text(column) : QString();
+    if (!typed.isEmpty() && Module1::mSelectedItem >= 0) {
+        QTreeWidgetItem *treeRow = nullptr;
+        if (item->text(1).contains(u'D')) {
+            bool ok = false;
+            const int32_t sector = item->text(3).toInt(&ok, 16);
+            treeRow = ok ? window.treeItemOfSector(sector) : nullptr;
+        }
+        if (!renameRefused(typed, Module1::mSelectedNode)) {
+            const QString name = cutAtReturn(typed);
+            // The edited row itself: the list may have re-sorted it under its new text.
+            item->setText(0, name);
+            if (treeRow)
+                treeRow->setText(0, name);
+        }
+    }
+    Module1::gDone = true;
+}
+
+} // namespace Renaming
