@@ -1,0 +1,509 @@
+#include "viewers/frmview.h"
+
+#include "appshell/app.h"
+#include "appshell/mainwindowlink.h"
+#include "appshell/preferences.h"
+#include "engine/catalogue.h"
+#include "engine/image.h"
+#include "viewers/frmfind.h"
+#include "viewers/frmviewmenu.h"
+#include "viewers/printing.h"
+#include "viewers/render/basic.h"
+#include "viewers/render/catalogue.h"
+#include "viewers/render/disassembler.h"
+#include "viewers/render/text.h"
+#include "viewers/render/wordwise.h"
+#include "viewers/viewstate.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <memory>
+#include <span>
+
+std::function<QString(QWidget *parent, const QString &defaultName)> frmView::saveFileDialog =
+    [](QWidget *parent, const QString &defaultName) {
+        return QFileDialog::getSaveFileName(parent, QString(), defaultName);
+    };
+
+namespace
+{
+// The watch cursor for the life of a build, put back however the build ends (the window may
+// be gone by then; the cursor is the application's).
+struct BusyCursor {
+    BusyCursor() { Module1::setBusy(true); }
+    ~BusyCursor() { Module1::setBusy(false); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+QString latin1(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string bytes(const QString &text)
+{
+    return text.toLatin1().toStdString();
+}
+
+// A cell read as a hexadecimal number; 0 when it is not one.
+uint32_t hexCell(const QString &cell)
+{
+    bool ok = false;
+    const uint32_t value = cell.trimmed().toUInt(&ok, 16);
+    return ok ? value : 0;
+}
+
+// The length of a directory block, which the hex view dumps for a directory row.
+constexpr int64_t kDirectoryBlockBytes = 1280;
+// The Wordwise preview's window is this much wider than the others.
+constexpr int kWordwiseWidening = 50;
+} // namespace
+
+frmView::frmView(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName("frmView");
+    setAttribute(Qt::WA_DeleteOnClose);
+    Layout();
+    CreateControls();
+    AddMenuHandlers();
+    Event_Open();
+}
+
+void frmView::Layout()
+{
+    m_menuBar = new frmViewMenu(this);
+    setMenuBar(m_menuBar);
+    setWindowTitle(QStringLiteral("View File"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint);
+    resize(694, 373);
+    setMinimumSize(64, 64);
+}
+
+void frmView::CreateControls()
+{
+    m_face = new QWidget(this);
+    setCentralWidget(m_face);
+
+    rtbView = new QPlainTextEdit(m_face);
+    rtbView->setObjectName("rtbView");
+    rtbView->setGeometry(20, 20, 635, 313);
+    rtbView->setReadOnly(true);
+    rtbView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    rtbView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    rtbView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(QApplication::font().pointSizeF());
+    rtbView->setFont(font);
+    QPalette colours = rtbView->palette();
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Text, Qt::black);
+    rtbView->setPalette(colours);
+}
+
+void frmView::AddMenuHandlers()
+{
+    struct Binding {
+        const char *name;
+        bool (frmView::*handler)();
+    };
+    // FileClose is bound too, though the bar has no such item: the close box closes a view.
+    static const Binding kBindings[] = {
+        {"EditFindNext", &frmView::EditFindNext_Action}, {"EditFind", &frmView::EditFind_Action},
+        {"FileClose", &frmView::FileClose_Action},       {"FilePageSetup", &frmView::FilePageSetup_Action},
+        {"FilePrint", &frmView::FilePrint_Action},       {"FileSaveFile", &frmView::FileSaveFile_Action},
+    };
+    for (const Binding &binding : kBindings)
+        if (QAction *item = m_menuBar->item(QString::fromLatin1(binding.name)))
+            connect(item, &QAction::triggered, this,
+                    [this, handler = binding.handler] { (this->*handler)(); });
+
+    // The standard editing commands act on the text, which the user can select but not change.
+    connect(m_menuBar->item("EditCut"), &QAction::triggered, rtbView, &QPlainTextEdit::cut);
+    connect(m_menuBar->item("EditCopy"), &QAction::triggered, rtbView, &QPlainTextEdit::copy);
+    connect(m_menuBar->item("EditPaste"), &QAction::triggered, rtbView, &QPlainTextEdit::paste);
+    connect(m_menuBar->item("EditClear"), &QAction::triggered, rtbView, [this] {
+        if (!rtbView->isReadOnly())
+            rtbView->textCursor().removeSelectedText();
+    });
+    connect(m_menuBar->item("EditSelectAll"), &QAction::triggered, rtbView, &QPlainTextEdit::selectAll);
+
+    // Quit ends the program as the main menu's Quit does: by closing the main window, which
+    // offers to save the image first.
+    connect(m_menuBar->item("FileQuit"), &QAction::triggered, this, [] {
+        App *app = App::instance();
+        if (MainWindowLink *main = app ? app->mainWindow() : nullptr)
+            main->window()->close();
+        else
+            QCoreApplication::quit();
+    });
+}
+
+void frmView::Event_Open()
+{
+    using namespace XMLPreferences;
+    const QPoint centred = centredOnScreen0(kViewSize);
+    const int left = GetPrefInteger(Key::ViewLeft, centred.x());
+    const int top = GetPrefInteger(Key::ViewTop, centred.y());
+    const int width = GetPrefInteger(Key::ViewWidth, kViewSize.width());
+    const int height = GetPrefInteger(Key::ViewHeight, kViewSize.height());
+    resize(width, height);
+    move(left, top);
+    Form_Resize();
+    Module1::gViewForm = this;
+}
+
+void frmView::Event_Resized()
+{
+    Form_Resize();
+}
+
+void frmView::Event_Close()
+{
+    using namespace XMLPreferences;
+    SetPrefInteger(Key::ViewLeft, x());
+    SetPrefInteger(Key::ViewTop, y());
+    SetPrefInteger(Key::ViewWidth, width());
+    SetPrefInteger(Key::ViewHeight, height());
+    WritePrefFile();
+}
+
+void frmView::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    Event_Resized();
+}
+
+void frmView::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed) {
+        m_closed = true;
+        Event_Close();
+    }
+    event->accept();
+}
+
+void frmView::Form_Resize()
+{
+    rtbView->setGeometry(m_face->rect());
+}
+
+bool frmView::FileClose_Action()
+{
+    close();
+    return false;
+}
+
+// ---- Building the view
+
+void frmView::Show_File()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    Form_Resize();
+    const BusyCursor busy;
+    render();
+
+    // From here on events run: the window may be closed, and even deleted, at any step. What is
+    // still to do is held in locals, and the window is touched only while it is open.
+    QPointer<frmView> self(this);
+    const std::vector<std::string> messages = std::exchange(m_messages, {});
+    const std::vector<Render::Run> chunks = m_sink.take();
+    for (const std::string &message : messages) {
+        Module1::showMessage(message);
+        if (!self || m_closed)
+            return;
+    }
+    for (const Render::Run &chunk : chunks) {
+        ShowData(latin1(chunk.text), chunk.style);
+        if (!self || m_closed)
+            return;
+    }
+    // The caret stays at the end of the text; the view shows its start.
+    rtbView->verticalScrollBar()->setValue(0);
+    rtbView->viewport()->update();
+}
+
+void frmView::ShowData(const QString &text, Render::Style style)
+{
+    QString shown;
+    shown.reserve(text.size() + text.size() / 16);
+    for (const QChar c : text) {
+        shown.append(c);
+        if (c == QLatin1Char('\r'))
+            shown.append(QLatin1Char('\n'));
+    }
+    if (shown.size() > 1) {
+        QPointer<frmView> self(this);
+        Module1::doEvents();
+        if (!self || m_closed)
+            return;
+    }
+    QTextCharFormat format;
+    format.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
+    format.setFontUnderline(style.underline);
+    // Always at the very end, whatever the user selected meanwhile.
+    QTextCursor cursor = rtbView->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(shown, format);
+    rtbView->setTextCursor(cursor);
+    m_text += shown;
+}
+
+void frmView::render()
+{
+    const auto rowDirectory = [this] { return static_cast<int32_t>(hexCell(Selection.load)); };
+    const auto dirName = [](int32_t sector) { return latin1(Module2::GetDirName(sector)); };
+    switch (Tag) {
+    case ViewText:
+        ShowText();
+        break;
+    case ViewHex:
+        ShowHex();
+        break;
+    case ViewBasic:
+        Show_Basic();
+        break;
+    case ViewSpaceMap:
+        ShowMap();
+        break;
+    case ViewFileCAT:
+        ShowCat(rowDirectory());
+        break;
+    case ViewFileCATALL:
+        ShowCatAll(rowDirectory(), dirName(rowDirectory()));
+        break;
+    case ViewFileEX:
+        ShowEX(rowDirectory());
+        break;
+    case ViewFileEXALL:
+        ShowExAll(rowDirectory(), dirName(rowDirectory()));
+        break;
+    case ViewDirectoryCAT:
+        ShowCat(Selection.listedDirectory);
+        break;
+    case ViewDirectoryCATALL:
+        ShowCatAll(Selection.listedDirectory, dirName(Selection.listedDirectory));
+        break;
+    case ViewDirectoryEX:
+        ShowEX(Selection.listedDirectory);
+        break;
+    case ViewDirectoryEXALL:
+        ShowExAll(Selection.listedDirectory, dirName(Selection.listedDirectory));
+        break;
+    case ViewDisassembly:
+        ShowDis();
+        break;
+    case ViewWordwise:
+        ShowWordwise();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmView::ShowText()
+{
+    gName = Selection.name;
+    setWindowTitle(latin1(Render::kViewFileTitle) + gName);
+    Render::ShowText(m_sink, Render::fileBytes(hexCell(Selection.sector), hexCell(Selection.length)));
+}
+
+void frmView::ShowHex()
+{
+    gName = Selection.name;
+    setWindowTitle(latin1(Render::kViewFileTitle) + gName);
+    const bool directory = Selection.attributes.contains(QLatin1Char('D'), Qt::CaseInsensitive);
+    const int64_t length = directory ? kDirectoryBlockBytes : hexCell(Selection.length);
+    const int64_t sector = hexCell(directory ? Selection.load : Selection.sector);
+    Render::ShowHex(m_sink, Render::fileBytes(sector, length));
+}
+
+void frmView::Show_Basic()
+{
+    gName = Selection.name;
+    setWindowTitle(latin1(Render::kViewFileTitle) + gName);
+    Render::Show_Basic(m_sink, Render::fileBytes(hexCell(Selection.sector), hexCell(Selection.length)));
+}
+
+void frmView::ShowDis()
+{
+    gName = Selection.name;
+    setWindowTitle(latin1(Render::kDisassembleTitle) + gName);
+    Render::ShowDis(m_sink, hexCell(Selection.sector), hexCell(Selection.length), hexCell(Selection.load));
+}
+
+void frmView::ShowMap()
+{
+    gName = latin1(Render::kMapName);
+    setWindowTitle(latin1(Render::kMapTitle));
+    Render::ShowMap(m_sink);
+}
+
+void frmView::ShowCat(int32_t sector)
+{
+    setWindowTitle(latin1(Render::kCatTitle));
+    Render::ShowCat(m_sink, sector);
+}
+
+void frmView::ShowEX(int32_t sector)
+{
+    setWindowTitle(latin1(Render::kExTitle));
+    Render::ShowEX(m_sink, sector);
+}
+
+void frmView::ShowCatAll(int32_t sector, const QString &path)
+{
+    setWindowTitle(latin1(Render::kCatAllTitle));
+    gName = latin1(Render::ShowCatAll(m_sink, sector, bytes(path)));
+}
+
+void frmView::ShowExAll(int32_t sector, const QString &path)
+{
+    setWindowTitle(latin1(Render::kExAllTitle));
+    gName = latin1(Render::ShowExAll(m_sink, sector, bytes(path)));
+}
+
+void frmView::ShowWordwise()
+{
+    gName = Selection.name;
+    setWindowTitle(latin1(Render::kViewFileTitle) + gName);
+    const std::string load = bytes(Selection.load);
+    const std::string exec = bytes(Selection.exec);
+    if (WordWise::isWordwiseDocument(load, exec))
+        resize(width() + kWordwiseWidening, height());
+    // A document full of unknown commands would otherwise raise a box for every one of them.
+    const auto note = [this](const std::string &text) {
+        if (std::find(m_messages.begin(), m_messages.end(), text) == m_messages.end())
+            m_messages.push_back(text);
+    };
+    WordWise::showWordwise(std::span<const uint8_t>(Module1::DiscImg),
+                           static_cast<int64_t>(hexCell(Selection.sector)) * Module1::kSectorSize,
+                           hexCell(Selection.length), load, exec, m_sink, note);
+}
+
+// ---- Find
+
+int32_t frmView::findFrom(int32_t start) const
+{
+    if (Module1::gStr.isEmpty())
+        return 0;
+    const qsizetype at =
+        rtbView->document()->toRawText().indexOf(Module1::gStr, start - 1, Qt::CaseInsensitive);
+    return at < 0 ? 0 : static_cast<int32_t>(at + 1);
+}
+
+int frmView::lineOf(int position) const
+{
+    const QTextBlock block = rtbView->document()->findBlock(position);
+    const QTextLayout *layout = block.layout();
+    if (!block.isValid() || !layout || layout->lineCount() == 0)
+        return block.isValid() ? block.firstLineNumber() : 0;
+    return block.firstLineNumber() + layout->lineForTextPosition(position - block.position()).lineNumber();
+}
+
+void frmView::showHit()
+{
+    QTextCursor hit(rtbView->document());
+    hit.setPosition(fp - 1);
+    hit.setPosition(std::min<int>(fp - 1 + Module1::gStr.size(), rtbView->document()->characterCount() - 1),
+                    QTextCursor::KeepAnchor);
+    // Rows are counted in the window's own font, as the view has always measured them.
+    const int rows = rtbView->height() / QFontMetrics(font()).height();
+    const int line = lineOf(fp);
+    QScrollBar *scroll = rtbView->verticalScrollBar();
+    const int top = scroll->value();
+    rtbView->setTextCursor(hit);
+    scroll->setValue(line < top || line > top + rows - 1 ? std::max(0, line - rows / 2) : top);
+    rtbView->viewport()->update();
+}
+
+bool frmView::EditFind_Action()
+{
+    QPointer<frmView> self(this);
+    QPointer<frmFind> dialog = new frmFind(this);
+    frmFind::showModal(*dialog);
+    delete dialog.data();
+    if (!self)
+        return false;
+    if (!Module1::gDoFind) {
+        fp = -1;
+        return false;
+    }
+    const int32_t hit = findFrom(1);
+    if (hit == 0) {
+        Module1::showMessage("Text Not Found");
+        if (self)
+            fp = -1;
+        return false;
+    }
+    fp = hit;
+    showHit();
+    return false;
+}
+
+bool frmView::EditFindNext_Action()
+{
+    if (fp == -1)
+        return false;
+    const int32_t hit = findFrom(fp + 1);
+    if (hit == 0) {
+        fp = -1;
+        return false;
+    }
+    fp = hit;
+    showHit();
+    return false;
+}
+
+// ---- Save, page setup, print
+
+bool frmView::FileSaveFile_Action()
+{
+    QPointer<frmView> self(this);
+    const QString file = saveFileDialog(this, gName);
+    if (!self || file.isEmpty())
+        return false;
+    // The text goes out as the one line it is, its own lines ending in CR LF, and ends in CR LF
+    // itself; a failed write leaves any earlier file in place.
+    QByteArray contents = m_text.toLatin1();
+    contents.append("\r\n");
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(contents) != contents.size() || !out.commit())
+        Module1::showMessage("Cannot Save File : " + file.toStdString());
+    return false;
+}
+
+bool frmView::FilePageSetup_Action()
+{
+    QPointer<frmView> self(this);
+    QString setup = PageSetup;
+    ViewPrinting::pageSetup(setup, this);
+    if (self)
+        PageSetup = setup;
+    return false;
+}
+
+bool frmView::FilePrint_Action()
+{
+    // Printed from a copy: the print dialog runs events, and the window may close meanwhile.
+    std::unique_ptr<QTextDocument> text(rtbView->document()->clone());
+    text->setDefaultFont(rtbView->font());
+    ViewPrinting::print(*text, PageSetup, this);
+    return false;
+}
