@@ -18,31 +18,23 @@ namespace
 const QString kDiscImagesFilter = QStringLiteral("Disc Images (*.adf *.adl *.dat *.ADF *.ADL *.DAT)");
 const QString kAnyFilter = QStringLiteral("Any (*)");
 
-// Each loader and saver answers true when it refused, after its message.
-bool load(DiscLayout::Layout layout, const fs::path &file)
-{
-    switch (layout) {
-    case DiscLayout::Layout::ADL:
-        return Module2::LoadDisc_ADL(file);
-    case DiscLayout::Layout::ADF:
-        return Module2::LoadDisc_ADF(file);
-    case DiscLayout::Layout::DAT:
-        break;
-    }
-    return Module2::LoadDisc_DAT(file);
-}
+// The engine's loader and saver of a layout; each answers true when it refused, after its message.
+struct LayoutFile {
+    bool (*load)(const fs::path &file);
+    bool (*save)(const fs::path &file);
+};
 
-bool save(DiscLayout::Layout layout, const fs::path &file)
+LayoutFile layoutFile(DiscLayout::Layout layout)
 {
     switch (layout) {
     case DiscLayout::Layout::ADL:
-        return Module2::SaveDisc_ADL(file);
+        return {Module2::LoadDisc_ADL, Module2::SaveDisc_ADL};
     case DiscLayout::Layout::ADF:
-        return Module2::SaveDisc_ADF(file);
+        return {Module2::LoadDisc_ADF, Module2::SaveDisc_ADF};
     case DiscLayout::Layout::DAT:
         break;
     }
-    return Module2::SaveDisc_DAT(file);
+    return {Module2::LoadDisc_DAT, Module2::SaveDisc_DAT};
 }
 
 QString plainTitle()
@@ -71,7 +63,8 @@ void newDiscImage(frmMain &window, const char *itemName)
 
 bool frmMain::QuerySaveChanges()
 {
-    if (!AppShell::askYesNo(QStringLiteral("Save your changes now ?"), QStringLiteral("Changes will be lost"))) {
+    if (!AppShell::askYesNo(QStringLiteral("Save your changes now ?"),
+                            QStringLiteral("Changes will be lost"))) {
         // The user lets the changes go: the caller replaces the image or closes.
         Module1::gDirty = false;
         setWindowTitle(plainTitle());
@@ -85,7 +78,7 @@ void frmMain::OpenDisc(const fs::path &file)
 {
     const std::string name = file.filename().string();
     // A refused file leaves the open image, its name and its title as they were.
-    if (load(DiscLayout::forOpen(DiscLayout::discSizeOfFile(file), name), file))
+    if (layoutFile(DiscLayout::forOpen(DiscLayout::discSizeOfFile(file), name)).load(file))
         return;
     Module1::gsRoot = name;
     Module1::gsFile = file;
@@ -97,16 +90,16 @@ bool frmMain::DiscSave(const std::optional<fs::path> &file)
 {
     std::optional<fs::path> target = file;
     if (!target) {
-        const fs::path suggested = Module1::gsFile ? Module1::gsFile->parent_path() / Module1::gsRoot
-                                                   : fs::path(Module1::gsRoot);
-        target = HostDialogs::choose(
-            {HostDialogs::Kind::SaveFile, kAnyFilter, HostDialogs::toText(suggested)});
+        const fs::path suggested =
+            Module1::gsFile ? Module1::gsFile->parent_path() / Module1::gsRoot : fs::path(Module1::gsRoot);
+        target =
+            HostDialogs::choose({HostDialogs::Kind::SaveFile, kAnyFilter, HostDialogs::toText(suggested)});
         if (!target)
             return false;
     }
     const std::string name = target->filename().string();
     // A failed write keeps the image bound to the file it came from.
-    if (save(DiscLayout::forSave(FreeSpace::discSectors(), name), *target))
+    if (layoutFile(DiscLayout::forSave(FreeSpace::discSectors(), name)).save(*target))
         return false;
     Module1::gsRoot = name;
     Module1::gsFile = *target;

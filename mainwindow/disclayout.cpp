@@ -21,11 +21,10 @@ bool hasExtension(const std::string &fileName, const char *extension)
     const size_t n = std::strlen(extension);
     if (fileName.size() < n)
         return false;
-    return std::equal(fileName.end() - static_cast<std::ptrdiff_t>(n), fileName.end(), extension,
-                      [](char a, char b) {
-                          return std::toupper(static_cast<unsigned char>(a)) ==
-                                 std::toupper(static_cast<unsigned char>(b));
-                      });
+    return std::equal(
+        fileName.end() - static_cast<std::ptrdiff_t>(n), fileName.end(), extension, [](char a, char b) {
+            return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+        });
 }
 
 Layout forOpen(int64_t discSectors, const std::string &fileName)

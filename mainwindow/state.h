@@ -15,7 +15,8 @@ namespace Module1
 
 // Sector of the directory shown in the file list.
 extern int32_t mSelectedNode;
-// The tree row that shows that directory.
+// The tree row that shows that directory; -1 while a collapsed parent hides it. Rows above it move as
+// the tree opens and closes: frmMain::selectedDirectoryItem finds the row afresh and sets this.
 extern int32_t gSelectedNode;
 // The focused row of the file list; -1 for none.
 extern int32_t mSelectedItem;

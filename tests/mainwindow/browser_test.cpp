@@ -111,12 +111,12 @@ TEST_F(CatalogueBrowser, FileListRowsFollowTheRowContract)
 
     EXPECT_EQ(CatalogueView::listRows(w->lvwDB), CatalogueView::expectedListRows(2));
     const auto seq = [](const char *path) {
-        return QStringLiteral("(%1)").arg(Module1::DiscImg[static_cast<size_t>(
-                                              TestSupport::findEntry(path)->offset + 0x19)],
-                                          2, 16, QLatin1Char('0'));
+        return QStringLiteral("(%1)").arg(
+            Module1::DiscImg[static_cast<size_t>(TestSupport::findEntry(path)->offset + 0x19)], 2, 16,
+            QLatin1Char('0'));
     };
-    const QString games = QStringLiteral("%1").arg(TestSupport::directorySector("$.GAMES"), 6, 16,
-                                                   QLatin1Char('0')).toUpper();
+    const QString games =
+        QStringLiteral("%1").arg(TestSupport::directorySector("$.GAMES"), 6, 16, QLatin1Char('0')).toUpper();
     const QString abcStart = CatalogueView::expectedListRows(2)[0][6];
     EXPECT_EQ(CatalogueView::listRows(w->lvwDB),
               (QList<QStringList>{

@@ -283,7 +283,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, SaveFixture, ::testing::ValuesIn(fixtureSaves
 
 TEST_F(DiscCommands, AFullSizeImageSavesToTheBytesItWasOpenedFrom)
 {
-    for (const char *image : {"M320_test.adf", "L640_test.adl", "L640_stress_fullroot.adl", "CompactWelcome.adl"}) {
+    for (const char *image :
+         {"M320_test.adf", "L640_test.adl", "L640_stress_fullroot.adl", "CompactWelcome.adl"}) {
         w->OpenDisc(fixture(image));
         ASSERT_TRUE(w->DiscSave(temp(image)));
         EXPECT_EQ(fileBytes(temp(image)), fileBytes(fixture(image))) << image;
