@@ -80,6 +80,13 @@ public:
                         ended(hint == QAbstractItemDelegate::RevertModelCache ? End::Escaped
                                                                               : End::Committed);
                 });
+        // A row removed or a list refilled under the editor ends the edit with nothing to commit.
+        const auto rowGone = [this] {
+            if (!m_index.isValid())
+                ended(End::Abandoned);
+        };
+        connect(m_view->model(), &QAbstractItemModel::rowsRemoved, this, rowGone);
+        connect(m_view->model(), &QAbstractItemModel::modelReset, this, rowGone);
         connect(m_editor, &QObject::destroyed, this, [this] { ended(End::Abandoned); });
     }
 

@@ -110,8 +110,11 @@ protected:
     }
     static void settle()
     {
-        for (int round = 0; round < 5; ++round)
+        // As the main loop does: posted events, then the widgets that asked to be deleted.
+        for (int round = 0; round < 5; ++round) {
             QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 
     static QString shown(const std::string &text) { return QString::fromLatin1(text.c_str()); }
