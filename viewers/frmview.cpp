@@ -102,6 +102,8 @@ void frmView::CreateControls()
     rtbView->setObjectName("rtbView");
     rtbView->setGeometry(20, 20, 635, 313);
     rtbView->setReadOnly(true);
+    // Nothing is ever undone in a view, and recording each insertion would slow large views.
+    rtbView->document()->setUndoRedoEnabled(false);
     rtbView->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     rtbView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     rtbView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -12,8 +12,9 @@ class ViewSink : public Render::Sink
 {
 public:
     // A chunk ends at the first line end after this many characters, or anywhere after four times
-    // as many; a chunk never mixes two styles.
-    static constexpr std::size_t kChunkChars = 16 * 1024;
+    // as many; a chunk never mixes two styles. Each chunk costs a repaint, so chunks are large:
+    // one takes a few milliseconds to append, which keeps the window responsive.
+    static constexpr std::size_t kChunkChars = 64 * 1024;
 
     void ShowData(std::string_view text, Render::Style style = {}) override;
 
