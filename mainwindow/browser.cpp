@@ -483,7 +483,3 @@ bool frmMain::FileSelectAll_Action()
     refreshMenuEnabling();
     return false;
 }
-
-// In-place renaming ends in these; they are filled in with the catalogue edit commands.
-void frmMain::tvwDB_CellAction(int32_t /*row*/, int32_t /*column*/) {}
-void frmMain::lvwDB_CellAction(int32_t /*row*/, int32_t /*column*/) {}

@@ -123,12 +123,11 @@ private:
         if (item) {
             if (!m_wasEditable)
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            if (m_end == End::Committed) {
-                if (m_view == m_window->tvwDB)
-                    Renaming::commitTreeEdit(*m_window, item, 0);
-                else
-                    Renaming::commitListEdit(*m_window, item, 0);
-            }
+            // The list's end-of-edit event, with the row where the edited entry stands now.
+            if (m_end == End::Committed && m_view == m_window->tvwDB)
+                m_window->tvwDB_CellAction(rowNumber(m_view, item), 0);
+            else if (m_end == End::Committed)
+                m_window->lvwDB_CellAction(m_view->indexOfTopLevelItem(item), 0);
         }
         // Every end of an edit ends the wait, also one that the commit did not see.
         Module1::gDone = true;
@@ -225,3 +224,13 @@ void commitListEdit(frmMain &window, QTreeWidgetItem *item, int column)
 }
 
 } // namespace Renaming
+
+void frmMain::tvwDB_CellAction(int32_t row, int32_t column)
+{
+    Renaming::commitTreeEdit(*this, treeItem(row), column);
+}
+
+void frmMain::lvwDB_CellAction(int32_t row, int32_t column)
+{
+    Renaming::commitListEdit(*this, lvwDB->topLevelItem(row), column);
+}
