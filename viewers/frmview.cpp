@@ -319,34 +319,41 @@ void frmView::render()
     }
 }
 
-void frmView::ShowText()
+void frmView::showFileTitle(std::string_view title)
 {
     gName = Selection.name;
-    setWindowTitle(latin1(Render::kViewFileTitle) + gName);
-    Render::ShowText(m_sink, Render::fileBytes(hexCell(Selection.sector), hexCell(Selection.length)));
+    setWindowTitle(latin1(title) + gName);
+}
+
+std::span<const uint8_t> frmView::selectedFile() const
+{
+    return Render::fileBytes(hexCell(Selection.sector), hexCell(Selection.length));
+}
+
+void frmView::ShowText()
+{
+    showFileTitle(Render::kViewFileTitle);
+    Render::ShowText(m_sink, selectedFile());
 }
 
 void frmView::ShowHex()
 {
-    gName = Selection.name;
-    setWindowTitle(latin1(Render::kViewFileTitle) + gName);
-    const bool directory = Selection.attributes.contains(QLatin1Char('D'), Qt::CaseInsensitive);
-    const int64_t length = directory ? kDirectoryBlockBytes : hexCell(Selection.length);
-    const int64_t sector = hexCell(directory ? Selection.load : Selection.sector);
-    Render::ShowHex(m_sink, Render::fileBytes(sector, length));
+    showFileTitle(Render::kViewFileTitle);
+    if (Selection.attributes.contains(QLatin1Char('D'), Qt::CaseInsensitive))
+        Render::ShowHex(m_sink, Render::fileBytes(hexCell(Selection.load), kDirectoryBlockBytes));
+    else
+        Render::ShowHex(m_sink, selectedFile());
 }
 
 void frmView::Show_Basic()
 {
-    gName = Selection.name;
-    setWindowTitle(latin1(Render::kViewFileTitle) + gName);
-    Render::Show_Basic(m_sink, Render::fileBytes(hexCell(Selection.sector), hexCell(Selection.length)));
+    showFileTitle(Render::kViewFileTitle);
+    Render::Show_Basic(m_sink, selectedFile());
 }
 
 void frmView::ShowDis()
 {
-    gName = Selection.name;
-    setWindowTitle(latin1(Render::kDisassembleTitle) + gName);
+    showFileTitle(Render::kDisassembleTitle);
     Render::ShowDis(m_sink, hexCell(Selection.sector), hexCell(Selection.length), hexCell(Selection.load));
 }
 
@@ -383,8 +390,7 @@ void frmView::ShowExAll(int32_t sector, const QString &path)
 
 void frmView::ShowWordwise()
 {
-    gName = Selection.name;
-    setWindowTitle(latin1(Render::kViewFileTitle) + gName);
+    showFileTitle(Render::kViewFileTitle);
     const std::string load = bytes(Selection.load);
     const std::string exec = bytes(Selection.exec);
     if (WordWise::isWordwiseDocument(load, exec))

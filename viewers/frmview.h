@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QPlainTextEdit;
@@ -107,6 +109,10 @@ protected:
 
 private:
     void render();
+    // The file views' title: the given text and the row's name, which the window records.
+    void showFileTitle(std::string_view title);
+    // The bytes of the selected row's file in the image.
+    std::span<const uint8_t> selectedFile() const;
     // 1-based position of the first occurrence of the search text at or after start; 0 for none.
     int32_t findFrom(int32_t start) const;
     // Selects the hit at fp and scrolls it into view when its line is not shown.
