@@ -453,30 +453,25 @@ bool frmView::EditFind_Action()
         fp = -1;
         return false;
     }
-    const int32_t hit = findFrom(1);
-    if (hit == 0) {
+    if (!searchFrom(1))
         Module1::showMessage("Text Not Found");
-        if (self)
-            fp = -1;
-        return false;
-    }
-    fp = hit;
-    showHit();
     return false;
 }
 
 bool frmView::EditFindNext_Action()
 {
-    if (fp == -1)
-        return false;
-    const int32_t hit = findFrom(fp + 1);
-    if (hit == 0) {
-        fp = -1;
-        return false;
-    }
-    fp = hit;
-    showHit();
+    if (fp != -1)
+        searchFrom(fp + 1);
     return false;
+}
+
+bool frmView::searchFrom(int32_t start)
+{
+    const int32_t hit = findFrom(start);
+    fp = hit == 0 ? -1 : hit;
+    if (hit != 0)
+        showHit();
+    return hit != 0;
 }
 
 // ---- Save, page setup, print
