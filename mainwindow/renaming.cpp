@@ -161,6 +161,9 @@ namespace Renaming
 
 void editName(frmMain *window, QTreeWidget *view, QTreeWidgetItem *item, std::function<void()> then)
 {
+    // One edit at a time: a second would watch the same editor and commit the same name twice.
+    if (editing())
+        return;
     auto *edit = new InPlaceEdit(window, view, item, std::move(then));
     s_current = edit;
     edit->open(item);

@@ -16,7 +16,7 @@ namespace Renaming
 // Module1::gDone becomes False. When the edit ends (Return or leaving the cell commits it; Escape
 // or the row going away abandons it) the list's commit runs for a commit, Module1::gDone becomes
 // True, and then `then` runs, unless the window is gone by then. Nothing waits in between: the
-// caller returns to the event loop at once.
+// caller returns to the event loop at once. While another edit is open nothing happens.
 void editName(frmMain *window, QTreeWidget *view, QTreeWidgetItem *item, std::function<void()> then = {});
 // An in-place edit is open.
 bool editing();

@@ -15,6 +15,13 @@
 #include <QTreeWidgetItemIterator>
 
 #include <functional>
+#include <ostream>
+
+// Failures show list and tree texts as text.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 class EditWindowTest : public MainWindowTest
 {

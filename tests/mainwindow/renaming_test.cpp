@@ -125,6 +125,18 @@ TEST_F(Renaming, AFileRowRenamedTouchesNoTreeRow)
     EXPECT_EQ(listNames(), (QStringList{"GAMES", "GAMES2"}));
 }
 
+TEST_F(Renaming, ASecondRenameWhileOneIsOpenCommitsOnce)
+{
+    openWith("$.GAMES/\n$.ZAP 0 0 10");
+    listDirectory("$.GAMES");
+    item("DirectoryRenameDirectory")->trigger();
+    item("DirectoryRenameDirectory")->trigger();
+    typeInto(w->tvwDB, "ARCADE");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(treeNames(), (QStringList{"$", "ARCADE"}));
+    EXPECT_EQ(catalogue(2), (Strings{"ARCADE", "ZAP"}));
+}
+
 TEST_F(Renaming, RenameFileWithAnEmptyListOpensNoEditor)
 {
     openWith("");
