@@ -5,14 +5,12 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
 
 namespace
 {
-QPointer<frmAddr> s_open;
 
 bool isHexDigit(QChar c)
 {
@@ -33,9 +31,7 @@ bool allHex(const QString &text)
 
 frmAddr *frmAddr::instance(QWidget *parent)
 {
-    if (!s_open)
-        s_open = new frmAddr(parent);
-    return s_open;
+    return openOrNew<frmAddr>(parent);
 }
 
 frmAddr::frmAddr(QWidget *parent) : PropertyDialog(parent, QStringLiteral("Set File Addresses"), 254, 150)

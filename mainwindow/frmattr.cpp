@@ -3,19 +3,11 @@
 #include "mainwindow/state.h"
 
 #include <QCheckBox>
-#include <QPointer>
 #include <QPushButton>
-
-namespace
-{
-QPointer<frmAttr> s_open;
-} // namespace
 
 frmAttr *frmAttr::instance(QWidget *parent)
 {
-    if (!s_open)
-        s_open = new frmAttr(parent);
-    return s_open;
+    return openOrNew<frmAttr>(parent);
 }
 
 frmAttr::frmAttr(QWidget *parent) : PropertyDialog(parent, QStringLiteral("Set File Attributes"), 220, 156)

@@ -2,6 +2,7 @@
 // The small modal property dialogs' common frame: a fixed-size box that fills itself when first shown.
 
 #include <QDialog>
+#include <QPointer>
 
 class QPushButton;
 
@@ -22,3 +23,13 @@ protected:
 private:
     bool m_opened = false;
 };
+
+// The open dialog of its class, or a new one when none is open: the shared instance of the address and
+// attribute dialogs.
+template <typename Dialog> Dialog *openOrNew(QWidget *parent)
+{
+    static QPointer<Dialog> open;
+    if (!open)
+        open = new Dialog(parent);
+    return open;
+}
