@@ -39,6 +39,7 @@ struct Closing {
 
 struct AddressCase {
     const char *name;
+    friend void PrintTo(const AddressCase &row, std::ostream *out) { *out << row.name; }
     const char *load;
     const char *exec;
     const char *message; // nullptr when accepted
@@ -174,6 +175,7 @@ TEST(Dialogs, AttributesCancelKeepsTheGlobals)
 
 struct BootCase {
     const char *name;
+    friend void PrintTo(const BootCase &row, std::ostream *out) { *out << row.name; }
     uint8_t stored;
     const char *selected;
     uint8_t written;

@@ -61,6 +61,7 @@ std::map<std::string, std::vector<uint8_t>> filesOutside(const std::string &pref
 
 struct LockedRow {
     const char *name;
+    friend void PrintTo(const LockedRow &row, std::ostream *out) { *out << row.name; }
     bool deleteLocked;
     Strings messages;
     QStringList left;
@@ -121,6 +122,24 @@ TEST_F(EditCommands, ADirectoryRowWithEntriesGoesOnlyWithTheNonEmptyOption)
     EXPECT_EQ(listNames(), QStringList{"SUB"});
     EXPECT_EQ(treeNames(), (QStringList{"$", "SUB"}));
     EXPECT_EQ(catalogue(TestSupport::directorySector("$.SUB")), Strings{"F"});
+    EXPECT_TRUE(TestSupport::discIsConsistent());
+}
+
+TEST_F(EditCommands, ARecursiveDeletionRefusedPartWayLeavesNoRowOfWhatWent)
+{
+    // GAMES.A goes before the locked file in GAMES.B stops the deletion: A's tree row must not stay
+    // behind pointing at freed sectors, and the user stays in $.SUB.
+    openWith("$.SUB.GAMES.A/\n$.SUB.GAMES.B.L 0 0 10 LWR");
+    item("OptionsDeleteLockedFiles")->setChecked(false);
+    item("OptionsDeleteNonEmptyDirectories")->setChecked(true);
+    listDirectory("$.SUB");
+    selectRows({"GAMES"});
+    item("FileDeleteFile")->trigger();
+    EXPECT_EQ(messages, Strings{"Cannot Delete Locked File : L"});
+    EXPECT_EQ(treeNames(), (QStringList{"$", "SUB", "GAMES", "B"}));
+    EXPECT_EQ(Module1::mSelectedNode, TestSupport::directorySector("$.SUB"));
+    EXPECT_EQ(w->tvwDB->currentItem()->text(0), "SUB");
+    EXPECT_EQ(listNames(), QStringList{"GAMES"});
     EXPECT_TRUE(TestSupport::discIsConsistent());
 }
 
@@ -234,6 +253,7 @@ TEST_F(EditCommands, NewDirectoryIsNamedInPlaceAndListedSelected)
 
 struct NewFolderEnd {
     const char *name;
+    friend void PrintTo(const NewFolderEnd &row, std::ostream *out) { *out << row.name; }
     Qt::Key key;
     Strings messages;
 };
@@ -276,6 +296,7 @@ TEST_F(EditCommands, NewDirectoryBesideANewFolderIsRefusedAndChangesNothing)
 
 struct TitleCase {
     const char *name;
+    friend void PrintTo(const TitleCase &row, std::ostream *out) { *out << row.name; }
     const char *typed;
     const char *stored;
     Strings messages;

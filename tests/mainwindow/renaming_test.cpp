@@ -14,6 +14,7 @@ using Renaming = EditWindowTest;
 
 struct FileRename {
     const char *name;
+    friend void PrintTo(const FileRename &row, std::ostream *out) { *out << row.name; }
     const char *lines;
     const char *target;
     const char *typed;
@@ -148,6 +149,7 @@ TEST_F(Renaming, RenameFileWithAnEmptyListOpensNoEditor)
 
 struct DirectoryRename {
     const char *name;
+    friend void PrintTo(const DirectoryRename &row, std::ostream *out) { *out << row.name; }
     const char *typed;
     Qt::Key key;
     Strings messages;
