@@ -16,9 +16,6 @@ bool a_write = false;
 bool a_locked = false;
 bool a_change = false;
 bool gCancel = false;
-QString gStr;
-bool gDoFind = false;
 int32_t gX = 0;
-QPointer<QWidget> gViewForm;
 
 } // namespace Module1

@@ -1,7 +1,8 @@
 #pragma once
 // Module1 (user-interface side): selection, hand-over and cancel state shared by the windows.
 // The engine's share of Module1 (the image, its state, the free space list, gRebuildTree) is in engine/,
-// the serial link's (receive ring, port state, TXAbort, trace file) in seriallink/linkstate.h.
+// the serial link's (receive ring, port state, TXAbort, trace file) in seriallink/linkstate.h,
+// the viewers' (Find hand-over, most recent view) in viewers/viewstate.h.
 
 #include <QPointer>
 #include <QString>
@@ -37,13 +38,7 @@ extern bool a_locked;
 extern bool a_change;
 // The progress window's Cancel was pressed.
 extern bool gCancel;
-// The Find dialog's search text.
-extern QString gStr;
-// The Find dialog was confirmed.
-extern bool gDoFind;
 // Where the splitter bar was pressed, measured inside the bar.
 extern int32_t gX;
-// The most recent view window.
-extern QPointer<QWidget> gViewForm;
 
 } // namespace Module1
