@@ -48,15 +48,14 @@ int32_t rowNumber(QTreeWidget *view, const QTreeWidgetItem *item)
 }
 
 // One open in-place edit. It watches the editor for keys (Escape reaches the list's key handler
-// first, as a keystroke in the cell) and the delegate for the editor's close, and then finishes
-// from the event loop: there the window and the row are either whole or gone, never half torn
-// down, so the commit and the caller's next step can run safely.
+// first, as a keystroke in the cell), the delegate for the editor's close and the model for the row
+// going away, and then runs the commit and the caller's next step.
 class InPlaceEdit : public QObject
 {
 public:
     InPlaceEdit(frmMain *window, QTreeWidget *view, QTreeWidgetItem *item, std::function<void()> then)
-        : QObject(QCoreApplication::instance()), m_window(window), m_view(view), m_index(indexOf(view, item)),
-          m_then(std::move(then))
+        : QObject(QCoreApplication::instance()), m_windowWidget(window), m_view(view),
+          m_index(indexOf(view, item)), m_then(std::move(then))
     {
     }
 
@@ -74,6 +73,7 @@ public:
             return;
         }
         m_editor->installEventFilter(this);
+        m_windowWidget->installEventFilter(this);
         connect(m_view->itemDelegateForIndex(m_index), &QAbstractItemDelegate::closeEditor, this,
                 [this](QWidget *editor, QAbstractItemDelegate::EndEditHint hint) {
                     if (editor == m_editor)
@@ -95,14 +95,23 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched != m_editor || event->type() != QEvent::KeyPress || !m_window || !m_view)
+        frmMain *main = window();
+        if (!main || !m_view || m_end != End::Open)
+            return false;
+        if (watched == main && event->type() == QEvent::Close && m_editor) {
+            // Closing commits the typed name first, so the save offer that closing makes sees it.
+            m_view->itemDelegateForIndex(m_index)->setModelData(m_editor, m_view->model(), m_index);
+            ended(End::Committed);
+            return false;
+        }
+        if (watched != m_editor || event->type() != QEvent::KeyPress)
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
         const QString text = key->matches(QKeySequence::Cancel) ? QString(QChar(27)) : key->text();
         const int32_t row = rowNumber(m_view, itemOf(m_view, m_index));
-        if (m_view == m_window->tvwDB)
-            return m_window->tvwDB_CellKeyDown(row, 0, text);
-        return m_window->lvwDB_CellKeyDown(row, 0, text);
+        if (m_view == main->tvwDB)
+            return main->tvwDB_CellKeyDown(row, 0, text);
+        return main->lvwDB_CellKeyDown(row, 0, text);
     }
 
 private:
@@ -113,30 +122,41 @@ private:
         if (m_end != End::Open)
             return;
         m_end = how;
-        QMetaObject::invokeMethod(
-            this, [this] { finish(); }, Qt::QueuedConnection);
+        // A commit or Escape is finished at once, before whatever ended the edit goes on (a click
+        // that left the cell may refill the list). An edit whose row went away, or one ended while
+        // the window is hidden or torn down, is finished from the event loop instead.
+        if (how != End::Abandoned && window() && m_view && m_view->isVisible())
+            finish();
+        else
+            QMetaObject::invokeMethod(
+                this, [this] { finish(); }, Qt::QueuedConnection);
     }
 
     void finish()
     {
-        QTreeWidgetItem *item = m_window && m_view ? itemOf(m_view, m_index) : nullptr;
+        frmMain *main = window();
+        QTreeWidgetItem *item = main && m_view ? itemOf(m_view, m_index) : nullptr;
         if (item) {
             if (!m_wasEditable)
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             // The list's end-of-edit event, with the row where the edited entry stands now.
-            if (m_end == End::Committed && m_view == m_window->tvwDB)
-                m_window->tvwDB_CellAction(rowNumber(m_view, item), 0);
+            if (m_end == End::Committed && m_view == main->tvwDB)
+                main->tvwDB_CellAction(rowNumber(m_view, item), 0);
             else if (m_end == End::Committed)
-                m_window->lvwDB_CellAction(m_view->indexOfTopLevelItem(item), 0);
+                main->lvwDB_CellAction(m_view->indexOfTopLevelItem(item), 0);
         }
         // Every end of an edit ends the wait, also one that the commit did not see.
         Module1::gDone = true;
-        if (m_window && m_then)
+        if (main && m_then)
             m_then();
         deleteLater();
     }
 
-    QPointer<frmMain> m_window;
+    // The main window while it is whole: none once it is deleted, or while it is being destroyed
+    // (its type is then no longer frmMain), so nothing reaches into a window half torn down.
+    frmMain *window() const { return qobject_cast<frmMain *>(m_windowWidget.data()); }
+
+    QPointer<QWidget> m_windowWidget;
     QPointer<QTreeWidget> m_view;
     QPersistentModelIndex m_index;
     QPointer<QWidget> m_editor;

@@ -195,6 +195,22 @@ TEST_F(Renaming, TheRootIsNeverRenamedInPlace)
     EXPECT_EQ(editor(w->tvwDB), nullptr);
 }
 
+TEST_F(Renaming, AClickOnATreeRowCommitsTheEditBeforeListingThatDirectory)
+{
+    openWith("$.ELITE 0 0 10\n$.SUB.F 0 0 10");
+    selectRows({"ELITE"});
+    item("FileRenameFile")->trigger();
+    QLineEdit *edit = editor(w->lvwDB);
+    ASSERT_NE(edit, nullptr);
+    edit->setText("ARCADE");
+    const QRect sub = w->tvwDB->visualItemRect(treeRowNamed("SUB"));
+    QTest::mouseClick(w->tvwDB->viewport(), Qt::LeftButton, {}, sub.center());
+    settle();
+    EXPECT_TRUE(Module1::gDone);
+    EXPECT_EQ(catalogue(2), (Strings{"ARCADE", "SUB"}));
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(Renaming, ARelistDuringTheEditEndsItWithoutARename)
 {
     openWith("$.ELITE 0 0 10");
@@ -218,6 +234,19 @@ TEST_F(Renaming, ClosingTheWindowDuringTheEditEndsIt)
     w = nullptr;
     settle();
     EXPECT_TRUE(Module1::gDone);
+}
+
+TEST_F(Renaming, QuittingDuringTheEditCommitsTheTypedNameBeforeTheSaveOffer)
+{
+    openWith("$.ELITE 0 0 10");
+    selectRows({"ELITE"});
+    item("FileRenameFile")->trigger();
+    editor(w->lvwDB)->setText("ARCADE");
+    w->close();
+    settle();
+    EXPECT_TRUE(Module1::gDone);
+    EXPECT_EQ(catalogue(2), Strings{"ARCADE"});
+    EXPECT_EQ(questions, QStringList{"Save your changes now ? | Changes will be lost"});
 }
 
 TEST_F(Renaming, AClickInAnyColumnFocusesThatRow)
