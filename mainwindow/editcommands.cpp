@@ -71,8 +71,56 @@ template <typename Dialog> int showModal(Dialog *dialog)
 
 } // namespace
 
-// The rows' selection is read in display order; a refusal ends the walk. The listed directory is
-// followed through any compaction the releases cause, and the tree rebuilt when its rows went stale.
+namespace
+{
+
+struct Deletion {
+    bool directoryDeleted = false; // a directory row went in full
+    bool partlyDeleted = false;    // a recursive deletion was refused after it may have removed some
+    bool treeStale = false;        // a compaction moved a directory that has a tree row
+    int32_t listed = 0;            // the listed directory's sector afterwards
+};
+
+// Deletes the list's selected rows in display order up to the first refusal. The listed directory is
+// followed through any compaction the releases cause; the kind and sector of each entry come from the
+// catalogue, not the row, and an entry the directory no longer holds counts as deleted.
+Deletion deleteSelectedRows(const QTreeWidget *list, QTreeWidget *tree, int32_t dir, bool force,
+                            bool recursive)
+{
+    Deletion result;
+    Compaction::TrackedSector listed(dir);
+    {
+        const TreeSectors treeSectors(tree);
+        {
+            const Compaction::Deferral deferral;
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem *row = list->topLevelItem(i);
+                const std::string name = CatalogueText::bytes(row->text(0));
+                const int32_t slot = row->isSelected() ? Module2::GetPos(listed.value(), name) : -1;
+                if (slot < 0)
+                    continue;
+                const int64_t entry = Catalogue::entryOffset(listed.value(), slot);
+                bool refused = false;
+                if (!Catalogue::hasAttribute(entry, Catalogue::kDirectory)) {
+                    refused = Module2::DeleteFile(listed.value(), name, false, force);
+                } else {
+                    const auto sector = static_cast<int32_t>(Catalogue::childSector(entry));
+                    refused = Module2::DeleteDirectory(listed.value(), sector, name, force, recursive);
+                    result.directoryDeleted = result.directoryDeleted || !refused;
+                    result.partlyDeleted = refused && recursive;
+                }
+                if (refused)
+                    break;
+            }
+        }
+        result.treeStale = treeSectors.moved();
+    }
+    result.listed = listed.value();
+    return result;
+}
+
+} // namespace
+
 bool frmMain::FileDeleteFile_Action()
 {
     const bool force = EditOptions::deleteLocked();
@@ -80,45 +128,17 @@ bool frmMain::FileDeleteFile_Action()
     const int32_t dir = Module1::mSelectedNode < 0 ? Catalogue::kRootSector : Module1::mSelectedNode;
     if (Module1::mSelectedItem < 0)
         return false;
-
-    bool directoryDeleted = false;
-    bool partlyDeleted = false;
-    bool treeStale = false;
-    Compaction::TrackedSector listed(dir);
-    {
-        const TreeSectors treeSectors(tvwDB);
-        {
-            const Compaction::Deferral deferral;
-            for (int i = 0; i < lvwDB->topLevelItemCount(); ++i) {
-                const QTreeWidgetItem *row = lvwDB->topLevelItem(i);
-                if (!row->isSelected())
-                    continue;
-                const std::string name = CatalogueText::bytes(row->text(0));
-                bool refused = false;
-                if (!row->text(1).contains(u'D')) {
-                    refused = Module2::DeleteFile(listed.value(), name, false, force);
-                } else if (const int32_t sector = Module2::GetSector(listed.value(), name); sector >= 0) {
-                    // The sector comes from the catalogue, not the row: a compaction may have moved it.
-                    refused = Module2::DeleteDirectory(listed.value(), sector, name, force, recursive);
-                    directoryDeleted = directoryDeleted || !refused;
-                    partlyDeleted = refused && recursive;
-                }
-                if (refused)
-                    break;
-            }
-        }
-        treeStale = treeSectors.moved();
-    }
-    if (directoryDeleted) {
+    const Deletion done = deleteSelectedRows(lvwDB, tvwDB, dir, force, recursive);
+    if (done.directoryDeleted) {
         RebuildTree();
         GetRootTitles();
-    } else if (treeStale || partlyDeleted) {
-        // Rows of directories that moved or went are not to be edited through: build the tree again
-        // and stay in the directory the user was in.
+    } else if (done.treeStale || done.partlyDeleted) {
+        // Rows of directories that moved or went must not be edited through: the tree is built again
+        // and the user stays in the directory they were in.
         RebuildTree();
-        showDirectory(listed.value());
+        showDirectory(done.listed);
     } else {
-        Module1::mSelectedNode = listed.value();
+        Module1::mSelectedNode = done.listed;
         GetRootTitles();
     }
     return false;

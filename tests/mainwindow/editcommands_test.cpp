@@ -143,6 +143,20 @@ TEST_F(EditCommands, ARecursiveDeletionRefusedPartWayLeavesNoRowOfWhatWent)
     EXPECT_TRUE(TestSupport::discIsConsistent());
 }
 
+TEST_F(EditCommands, DeleteFileGoesByWhatTheCatalogueHoldsNotByAStaleRow)
+{
+    openWith("$.X/\n$.K 0 0 10");
+    // The row still shows the directory X; the disc now holds a file X instead.
+    ASSERT_FALSE(Module2::DeleteFile(2, "X", true, false));
+    ASSERT_TRUE(TestSupport::addEntries("$.X 0 0 300"));
+    selectRows({"X"});
+    item("FileDeleteFile")->trigger();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(catalogue(2), Strings{"K"});
+    EXPECT_EQ(listNames(), QStringList{"K"});
+    EXPECT_TRUE(TestSupport::discIsConsistent());
+}
+
 TEST_F(EditCommands, AFileAndADirectoryRowRebuildTheTreeOnceAndListTheRoot)
 {
     openWith("$.SUB.DIR/\n$.SUB.FILE 0 0 10\n$.SUB.KEEP 0 0 10");
