@@ -50,39 +50,8 @@ private:
     bool m_checkAtEnd = true;
 };
 
-// Builder lines for a fragmentable 640K disc: `holes` one-sector files $.Hn.Fm, then the
-// directory $.X and its `xFiles` one-sector files $.X.Fn, each file followed by a kept
-// one-sector file $.Kn.Fm, so that deleting any H or X file leaves a hole that touches no
-// other, and compaction after any hole moves $.X.
-inline std::string fragmentedLines(int holes, int xFiles)
-{
-    std::string lines;
-    int kept = 0;
-    const auto keep = [&] {
-        lines += "$.K" + std::to_string(kept / 40) + ".F" + std::to_string(kept % 40) + " 0 0 100\n";
-        ++kept;
-    };
-    keep();
-    for (int i = 0; i < holes; ++i) {
-        lines += "$.H" + std::to_string(i / 40) + ".F" + std::to_string(i % 40) + " 0 0 100\n";
-        keep();
-    }
-    lines += "$.X/\n";
-    for (int i = 0; i < xFiles; ++i) {
-        lines += "$.X.F" + std::to_string(i) + " 0 0 100\n";
-        keep();
-    }
-    return lines;
-}
-
-// Deletes the files $.Hn.Fm that fragmentedLines made.
-inline void punchHoles(int holes)
-{
-    for (int i = 0; i < holes; ++i) {
-        const int32_t dir = TestSupport::directorySector("$.H" + std::to_string(i / 40));
-        ASSERT_FALSE(Module2::DeleteFile(dir, "F" + std::to_string(i % 40), false, false));
-    }
-}
+using TestSupport::fragmentedLines;
+using TestSupport::punchHoles;
 
 // The files of the disc by path, without those under the given prefix.
 inline std::map<std::string, std::vector<uint8_t>> filesOutside(const std::string &prefix)

@@ -19,36 +19,8 @@ namespace
 using Strings = std::vector<std::string>;
 using EditCommands = EditWindowTest;
 
-// Lines for a fragmented 640K disc: `holes` one-sector files $.Hn.Fm, then $.X with `xFiles`
-// one-sector files, every file followed by a kept one, so each deletion leaves a separate hole and
-// a compaction after any hole moves $.X.
-std::string fragmentedLines(int holes, int xFiles)
-{
-    std::string lines;
-    int kept = 0;
-    const auto keep = [&] {
-        lines += "$.K" + std::to_string(kept / 40) + ".F" + std::to_string(kept % 40) + " 0 0 100\n";
-        ++kept;
-    };
-    keep();
-    for (int i = 0; i < holes; ++i) {
-        lines += "$.H" + std::to_string(i / 40) + ".F" + std::to_string(i % 40) + " 0 0 100\n";
-        keep();
-    }
-    lines += "$.X/\n";
-    for (int i = 0; i < xFiles; ++i) {
-        lines += "$.X.F" + std::to_string(i) + " 0 0 100\n";
-        keep();
-    }
-    return lines;
-}
-
-void punchHoles(int holes)
-{
-    for (int i = 0; i < holes; ++i)
-        ASSERT_FALSE(Module2::DeleteFile(TestSupport::directorySector("$.H" + std::to_string(i / 40)),
-                                         "F" + std::to_string(i % 40), false, false));
-}
+using TestSupport::fragmentedLines;
+using TestSupport::punchHoles;
 
 std::map<std::string, std::vector<uint8_t>> filesOutside(const std::string &prefix)
 {

@@ -3,6 +3,7 @@
 #include "engine/allocation.h"
 #include "engine/blank.h"
 #include "engine/catalogue.h"
+#include "engine/delete.h"
 #include "engine/image.h"
 #include "engine/newdirectory.h"
 #include "engine/properties.h"
@@ -226,6 +227,35 @@ std::map<std::string, std::vector<uint8_t>> allFiles()
     std::unordered_set<int32_t> visited;
     collectFiles(Catalogue::kRootSector, "$", visited, files);
     return files;
+}
+
+std::string fragmentedLines(int holes, int xFiles)
+{
+    std::string lines;
+    int kept = 0;
+    const auto keep = [&] {
+        lines += "$.K" + std::to_string(kept / 40) + ".F" + std::to_string(kept % 40) + " 0 0 100\n";
+        ++kept;
+    };
+    keep();
+    for (int i = 0; i < holes; ++i) {
+        lines += "$.H" + std::to_string(i / 40) + ".F" + std::to_string(i % 40) + " 0 0 100\n";
+        keep();
+    }
+    lines += "$.X/\n";
+    for (int i = 0; i < xFiles; ++i) {
+        lines += "$.X.F" + std::to_string(i) + " 0 0 100\n";
+        keep();
+    }
+    return lines;
+}
+
+void punchHoles(int holes)
+{
+    for (int i = 0; i < holes; ++i) {
+        const int32_t dir = directorySector("$.H" + std::to_string(i / 40));
+        ASSERT_FALSE(Module2::DeleteFile(dir, "F" + std::to_string(i % 40), false, false));
+    }
 }
 
 } // namespace TestSupport

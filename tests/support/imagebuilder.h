@@ -43,4 +43,11 @@ std::optional<EntryPlace> findEntry(const std::string &path);
 int32_t directorySector(const std::string &path);
 // Every file of the disc by path, with the bytes its entry covers (its length).
 std::map<std::string, std::vector<uint8_t>> allFiles();
+// Builder lines for a fragmentable 640K disc: `holes` one-sector files $.Hn.Fm, then the
+// directory $.X and its `xFiles` one-sector files $.X.Fn, each file followed by a kept
+// one-sector file $.Kn.Fm, so that deleting any H or X file leaves a hole that touches no
+// other, and compaction after any hole moves $.X.
+std::string fragmentedLines(int holes, int xFiles);
+// Deletes the files $.Hn.Fm that fragmentedLines made (a test failure if one cannot go).
+void punchHoles(int holes);
 } // namespace TestSupport
