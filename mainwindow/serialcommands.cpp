@@ -18,7 +18,7 @@ bool frmMain::SerialPortSerialPort_Action()
 }
 bool frmMain::SerialPortReconnect_Action()
 {
-    return false;
+    return m_serialLink->SerialPortReconnect_Action();
 }
 bool frmMain::QuorrelSendFormatProgram_Action()
 {
@@ -98,11 +98,11 @@ bool frmMain::SendDataImageDrive5_Action()
 }
 bool frmMain::TraceWindow_Action()
 {
-    return false;
+    return m_serialLink->TraceWindow_Action();
 }
 bool frmMain::TraceToFile_Action()
 {
-    return false;
+    return m_serialLink->TraceToFile_Action();
 }
 
 // A check item's mark is inverted by the item itself when it is chosen; the option is read where it acts.

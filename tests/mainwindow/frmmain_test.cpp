@@ -6,6 +6,9 @@
 #include "engine/engine.h"
 #include "mainwindow/placement.h"
 #include "mainwindow/splitterbar.h"
+#include "seriallink/linkstate.h"
+#include "seriallink/module7.h"
+#include "seriallink/seriallink.h"
 #include "windowtest.h"
 
 #include <QApplication>
@@ -348,3 +351,44 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PlaceCase> &info) { return std::string(info.param.name); });
 
 } // namespace
+
+TEST_F(MainWindow, TraceAndReconnectItemsReachTheSerialLink)
+{
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    open();
+    SerialLink &link = SerialLink::current();
+    const QString path = QString::fromLocal8Bit(name);
+    link.hooks.portList = [path] { return QStringList{path}; };
+    QStringList linkMessages;
+    link.hooks.message = [&linkMessages](const QString &text, const QString &) { linkMessages << text; };
+    const Module7::Timeouts saved = Module7::timeouts;
+    Module7::timeouts.firstReplyByte = 200;
+    Module7::timeouts.replyByte = 50;
+    Module7::timeouts.drain = 50;
+    Module7::timeouts.afterSpeedSwitch = 10;
+
+    // A BBC that never answers.
+    item("SerialPortReconnect")->trigger();
+    EXPECT_EQ(linkMessages, QStringList{"Beeb Not Responding"});
+
+    item("TraceWindow")->trigger();
+    EXPECT_TRUE(Module1::gTraceWindow);
+    QWidget *trace = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowTitle() == "Trace")
+            trace = top;
+    ASSERT_NE(trace, nullptr);
+    trace->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Module1::gTraceWindow);
+
+    Module7::timeouts = saved;
+    if (Module1::gSerialPortOpen)
+        frmMain::existing()->Serial1->close();
+    Module1::gSerialPortOpen = false;
+    ::close(slave);
+    ::close(master);
+}
