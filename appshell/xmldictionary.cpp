@@ -186,7 +186,7 @@ QString keyIdentity(const Value &key)
                           },
                           [](const QString &v) { return v; },
                           [](bool v) { return QString::number(v); },
-                          [](const QColor &v) { return QString::number(v.spec()) + v.name(QColor::HexArgb); },
+                          [](const QColor &v) { return v.name(QColor::HexArgb); },
                           [](const QByteArray &v) { return QString::fromLatin1(v.toBase64()); },
                           [](const QFileInfo &v) { return v.absoluteFilePath(); },
                           [](const auto &pointer) {
