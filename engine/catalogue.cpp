@@ -3,6 +3,7 @@
 #include "engine/image.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace
@@ -175,6 +176,18 @@ bool hasAttribute(int64_t entryOffset, int bit)
 int64_t sectorsFor(int64_t size)
 {
     return size == 0 ? 1 : (size - 1) / 256 + 1;
+}
+
+std::optional<uint32_t> parseHex(std::string_view text, size_t minDigits, size_t maxDigits)
+{
+    if (text.size() < minDigits || text.size() > maxDigits || text.size() > 8)
+        return std::nullopt;
+    uint32_t value = 0;
+    const char *end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value, 16);
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return value;
 }
 
 int entryCount(int64_t dirSector)

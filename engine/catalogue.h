@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace Catalogue
 {
@@ -67,6 +69,8 @@ bool hasAttribute(int64_t entryOffset, int bit);
 int64_t sectorsFor(int64_t size);
 // Number of entries: the slots before the first unused one.
 int entryCount(int64_t dirSector);
+// The value of a text of minDigits to maxDigits hex digits (either case, nothing else); none otherwise.
+std::optional<uint32_t> parseHex(std::string_view text, size_t minDigits, size_t maxDigits);
 } // namespace Catalogue
 
 namespace Module2

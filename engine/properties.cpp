@@ -4,7 +4,6 @@
 #include "engine/editchecks.h"
 #include "engine/image.h"
 
-#include <charconv>
 #include <optional>
 
 namespace
@@ -18,17 +17,6 @@ bool isSpace(char c)
 bool illegalTitleCharacter(unsigned char c)
 {
     return c < 0x20 || c > 0x7F || std::string("-.:*#&@^").find(static_cast<char>(c)) != std::string::npos;
-}
-
-// The value of a hex text of 1 to 8 digits.
-std::optional<uint32_t> hexValue(const std::string &text)
-{
-    uint32_t value = 0;
-    const char *end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value, 16);
-    if (text.empty() || text.size() > 8 || ec != std::errc() || ptr != end)
-        return std::nullopt;
-    return value;
 }
 
 void setBit7(int64_t offset, bool on)
@@ -90,8 +78,8 @@ void SetTitle(int32_t dirSector, const std::string &title)
 
 void SetFileAddr(int32_t dirSector, const std::string &name, const std::string &load, const std::string &exec)
 {
-    const std::optional<uint32_t> loadValue = hexValue(load);
-    const std::optional<uint32_t> execValue = hexValue(exec);
+    const std::optional<uint32_t> loadValue = Catalogue::parseHex(load, 1, 8);
+    const std::optional<uint32_t> execValue = Catalogue::parseHex(exec, 1, 8);
     if (!loadValue || !execValue || Edits::refuseDamagedDirectory(dirSector))
         return;
     const int32_t p = GetPos(dirSector, name);

@@ -42,22 +42,7 @@ char at(const std::string &line, size_t position)
 
 std::optional<uint32_t> hexValue(const std::string &digits, size_t width)
 {
-    if (digits.size() != width)
-        return std::nullopt;
-    uint32_t value = 0;
-    for (const char c : digits) {
-        int d = 0;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else
-            return std::nullopt;
-        value = (value << 4) | static_cast<uint32_t>(d);
-    }
-    return value;
+    return Catalogue::parseHex(digits, width, width);
 }
 
 // A six-digit field of the DFS-style line, widened to eight by repeating its first two digits.

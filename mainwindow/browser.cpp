@@ -241,14 +241,18 @@ int32_t directoryAtPath(const std::vector<std::string> &names)
 
 } // namespace Browser
 
-int32_t frmMain::treeRow(const QTreeWidgetItem *item) const
+int32_t Browser::rowOf(QTreeWidget *view, const QTreeWidgetItem *item)
 {
-    // Collapsing a row drops the rows beneath it, so every row in the tree is a shown row.
     int32_t row = 0;
-    for (QTreeWidgetItemIterator it(tvwDB); *it; ++it, ++row)
+    for (QTreeWidgetItemIterator it(view); *it; ++it, ++row)
         if (*it == item)
             return row;
     return -1;
+}
+
+int32_t frmMain::treeRow(const QTreeWidgetItem *item) const
+{
+    return Browser::rowOf(tvwDB, item);
 }
 
 QTreeWidgetItem *frmMain::treeItem(int32_t row) const

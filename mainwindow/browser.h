@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+class QTreeWidget;
+class QTreeWidgetItem;
+
 namespace Browser
 {
 
@@ -19,5 +22,9 @@ std::optional<std::vector<std::string>> directoryPath(int32_t sector);
 // The sector of the directory reached from the root through those names (compared without case), or
 // -1 when one of them is missing or is not a directory.
 int32_t directoryAtPath(const std::vector<std::string> &names);
+
+// The row number of item among the rows of view, counted from the top (-1 when it is not there).
+// Collapsing a row drops the rows beneath it, so every row in the tree is a shown row.
+int32_t rowOf(QTreeWidget *view, const QTreeWidgetItem *item);
 
 } // namespace Browser

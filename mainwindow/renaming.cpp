@@ -2,6 +2,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/rename.h"
+#include "mainwindow/browser.h"
 #include "mainwindow/cataloguetext.h"
 #include "mainwindow/editoptions.h"
 #include "mainwindow/frmmain.h"
@@ -13,7 +14,6 @@
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 namespace
 {
@@ -38,15 +38,6 @@ QTreeWidgetItem *itemOf(const QTreeWidget *view, const QModelIndex &index)
 }
 
 // A row number as the window counts rows: from the top, each row's children after it.
-int32_t rowNumber(QTreeWidget *view, const QTreeWidgetItem *item)
-{
-    int32_t row = 0;
-    for (QTreeWidgetItemIterator it(view); *it; ++it, ++row)
-        if (*it == item)
-            return row;
-    return -1;
-}
-
 // One open in-place edit. It watches the editor for keys (Escape reaches the list's key handler
 // first, as a keystroke in the cell), the delegate for the editor's close and the model for the row
 // going away, and then runs the commit and the caller's next step.
@@ -108,7 +99,7 @@ protected:
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
         const QString text = key->matches(QKeySequence::Cancel) ? QString(QChar(27)) : key->text();
-        const int32_t row = rowNumber(m_view, itemOf(m_view, m_index));
+        const int32_t row = Browser::rowOf(m_view, itemOf(m_view, m_index));
         if (m_view == main->tvwDB)
             return main->tvwDB_CellKeyDown(row, 0, text);
         return main->lvwDB_CellKeyDown(row, 0, text);
@@ -141,7 +132,7 @@ private:
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             // The list's end-of-edit event, with the row where the edited entry stands now.
             if (m_end == End::Committed && m_view == main->tvwDB)
-                main->tvwDB_CellAction(rowNumber(m_view, item), 0);
+                main->tvwDB_CellAction(Browser::rowOf(m_view, item), 0);
             else if (m_end == End::Committed)
                 main->lvwDB_CellAction(m_view->indexOfTopLevelItem(item), 0);
         }
