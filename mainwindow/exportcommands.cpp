@@ -1,4 +1,4 @@
-// Export to host files with sidecars, dragging rows out and dropping host files in, and the *EXALL audit.
+// Export to host files with sidecars, dragging rows out and dropping host files in.
 
 #include "mainwindow/frmmain.h"
 
@@ -10,18 +10,10 @@ bool frmMain::DirectoryExportDirectory_Action()
 {
     return false;
 }
-bool frmMain::DiscEXALLDrive_Action()
-{
-    return false;
-}
 
 void frmMain::ListViewDrag(QMimeData * /*drag*/) {}
 void frmMain::ExportDisc(const std::filesystem::path & /*folder*/, int32_t /*sector*/) {}
 void frmMain::ExportFiles(const std::filesystem::path & /*folder*/, int32_t /*sector*/) {}
-void frmMain::AuditDirectories(frmProgress * /*progress*/, const std::filesystem::path & /*folder*/) {}
-void frmMain::ShowExAll(int32_t /*sector*/, const QString & /*path*/) {}
-void frmMain::ShowData(const QString & /*text*/) {}
-void frmMain::ShowHeader(int32_t /*sector*/) {}
 
 bool frmMain::tvwDB_DragRow(QMimeData * /*drag*/, int32_t /*row*/)
 {

@@ -32,70 +32,6 @@ bool frmMain::QuorrelCli_Action()
 {
     return false;
 }
-bool frmMain::ReceiveDiscImageDrive0_Action()
-{
-    return false;
-}
-bool frmMain::ReceiveDiscImageDrive1_Action()
-{
-    return false;
-}
-bool frmMain::ReceiveDiscImageDrive4_Action()
-{
-    return false;
-}
-bool frmMain::ReceiveDiscImageDrive5_Action()
-{
-    return false;
-}
-bool frmMain::SendDiscImageDrive0_Action()
-{
-    return false;
-}
-bool frmMain::SendDiscImageDrive1_Action()
-{
-    return false;
-}
-bool frmMain::SendDiscImageDrive4_Action()
-{
-    return false;
-}
-bool frmMain::SendDiscImageDrive5_Action()
-{
-    return false;
-}
-bool frmMain::ReceiveDataImageDrive0_Action()
-{
-    return false;
-}
-bool frmMain::ReceiveDataImageDrive1_Action()
-{
-    return false;
-}
-bool frmMain::ReceiveDataImageDrive4_Action()
-{
-    return false;
-}
-bool frmMain::ReceiveDataImageDrive5_Action()
-{
-    return false;
-}
-bool frmMain::SendDataImageDrive0_Action()
-{
-    return false;
-}
-bool frmMain::SendDataImageDrive1_Action()
-{
-    return false;
-}
-bool frmMain::SendDataImageDrive4_Action()
-{
-    return false;
-}
-bool frmMain::SendDataImageDrive5_Action()
-{
-    return false;
-}
 bool frmMain::TraceWindow_Action()
 {
     return m_serialLink->TraceWindow_Action();
@@ -103,20 +39,6 @@ bool frmMain::TraceWindow_Action()
 bool frmMain::TraceToFile_Action()
 {
     return m_serialLink->TraceToFile_Action();
-}
-
-// A check item's mark is inverted by the item itself when it is chosen; the option is read where it acts.
-bool frmMain::QuorrelCheckBeforeTransfer_Action()
-{
-    return false;
-}
-bool frmMain::OptionsPlayWave_Action()
-{
-    return false;
-}
-bool frmMain::OptionsAutoLoad_Action()
-{
-    return false;
 }
 
 namespace
