@@ -61,10 +61,13 @@ void newDiscImage(frmMain &window, const char *itemName)
 
 } // namespace
 
-bool frmMain::QuerySaveChanges()
+bool frmMain::QuerySaveChanges(bool *declined)
 {
-    if (!AppShell::askYesNo(QStringLiteral("Save your changes now ?"),
-                            QStringLiteral("Changes will be lost"))) {
+    const bool no = !AppShell::askYesNo(QStringLiteral("Save your changes now ?"),
+                                        QStringLiteral("Changes will be lost"));
+    if (declined)
+        *declined = no;
+    if (no) {
         // The user lets the changes go: the caller replaces the image or closes.
         Module1::gDirty = false;
         setWindowTitle(plainTitle());

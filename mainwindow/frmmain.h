@@ -159,8 +159,9 @@ public:
     void GetRootTitles();
     void MakeRootColumns();
     void SizeControls(int32_t x);
-    // The save offer; true when the caller may go on (No, or Yes and the save succeeded).
-    bool QuerySaveChanges();
+    // The save offer; true when the caller may go on (No, or Yes and the save succeeded). declined, when
+    // given, tells whether the answer was No: the changes are then still in memory, unsaved.
+    bool QuerySaveChanges(bool *declined = nullptr);
     void RebuildTree();
     // Writes the image to file, or to a file chosen in the save dialog; true when it was written.
     bool DiscSave(const std::optional<std::filesystem::path> &file);
