@@ -209,6 +209,10 @@ struct CountCase {
     const char *label;
     int bar;
 };
+void PrintTo(const CountCase &count, std::ostream *out)
+{
+    *out << count.images << " images";
+}
 
 class AuditCount : public Audit, public ::testing::WithParamInterface<CountCase>
 {
@@ -288,6 +292,10 @@ struct StopCase {
     bool result;
     std::vector<std::string> messages;
 };
+void PrintTo(const StopCase &stop, std::ostream *out)
+{
+    *out << stop.name;
+}
 
 class AuditStops : public Audit, public ::testing::WithParamInterface<StopCase>
 {
