@@ -50,8 +50,9 @@ std::string discLines(int variant)
 // The file bytes of an image of that size, saved in its layout.
 std::vector<uint8_t> imageFile(const Disc &disc, int variant, const fs::path &scratch)
 {
-    TestSupport::buildImage(discLines(variant), disc.sectors);
-    disc.sectors == 2560 ? Module2::SaveDisc_ADL(scratch) : Module2::SaveDisc_ADF(scratch);
+    if (!TestSupport::buildImage(discLines(variant), disc.sectors) ||
+        (disc.sectors == 2560 ? Module2::SaveDisc_ADL(scratch) : Module2::SaveDisc_ADF(scratch)))
+        return {};
     std::ifstream in(scratch, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -47,6 +47,7 @@ bool loadImageFile(const fs::path &file)
     return Module2::LoadDisc_DAT(file);
 }
 
+// TEMP until layout rule lands: HostNames::endsWithNoCase replaces DiscLayout::hasExtension here.
 bool isImageName(const fs::path &file)
 {
     const std::string name = file.filename().string();
