@@ -134,14 +134,7 @@ protected:
             all += expectedBlock(image);
         return all;
     }
-    static std::vector<QPointer<frmView>> views()
-    {
-        std::vector<QPointer<frmView>> found;
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (auto *view = qobject_cast<frmView *>(window))
-                found.emplace_back(view);
-        return found;
-    }
+    static std::vector<QPointer<frmView>> views() { return openWindows<frmView>(); }
 
     frmMain *w = nullptr;
     fs::path base, tree, out;

@@ -14,6 +14,8 @@
 #include "seriallink/linkstate.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,6 +80,15 @@ protected:
     static QAction *item(const char *name)
     {
         return frmMainMenu::existing()->item(QString::fromLatin1(name));
+    }
+    // The top-level windows of that class now open (view windows, say), in no particular order.
+    template <typename Window> static std::vector<QPointer<Window>> openWindows()
+    {
+        std::vector<QPointer<Window>> found;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *w = qobject_cast<Window *>(window))
+                found.emplace_back(w);
+        return found;
     }
 
     std::vector<std::string> messages;
