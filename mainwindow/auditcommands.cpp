@@ -5,7 +5,6 @@
 
 #include "engine/engine.h"
 #include "mainwindow/cataloguetext.h"
-#include "mainwindow/disclayout.h"
 #include "mainwindow/frmprogress.h"
 #include "mainwindow/hostdialogs.h"
 #include "mainwindow/state.h"
@@ -31,27 +30,10 @@ const QString kAnyFilter = QStringLiteral("Any (*)");
 // Blocks a second start while an audit runs; module state, so it outlives the window.
 bool s_auditRunning = false;
 
-// TEMP until layout rule lands: ImageFile::load (engine/layouts.h) replaces this whole function.
-// Loads an image file by the open rule; true when it was refused, after the engine's message.
-bool loadImageFile(const fs::path &file)
-{
-    const std::string name = file.filename().string();
-    switch (DiscLayout::forOpen(DiscLayout::discSizeOfFile(file), name)) {
-    case DiscLayout::Layout::ADL:
-        return Module2::LoadDisc_ADL(file);
-    case DiscLayout::Layout::ADF:
-        return Module2::LoadDisc_ADF(file);
-    case DiscLayout::Layout::DAT:
-        break;
-    }
-    return Module2::LoadDisc_DAT(file);
-}
-
-// TEMP until layout rule lands: HostNames::endsWithNoCase replaces DiscLayout::hasExtension here.
 bool isImageName(const fs::path &file)
 {
-    const std::string name = file.filename().string();
-    return DiscLayout::hasExtension(name, ".ADF") || DiscLayout::hasExtension(name, ".ADL");
+    const std::string name = HostNames::hostName(file);
+    return HostNames::endsWithNoCase(name, ".adf") || HostNames::endsWithNoCase(name, ".adl");
 }
 
 QString foundText(int32_t count)
@@ -172,7 +154,7 @@ void listImages(frmMain &window, const QPointer<frmProgress> &progress, Captured
     for (int32_t i = 1; i <= window.FileCount && !Module1::gCancel; ++i) {
         const fs::path file = window.FileList[static_cast<size_t>(i)];
         window.ShowData(QStringLiteral("\r") + HostDialogs::toText(file) + QStringLiteral("\r\r"));
-        if (loadImageFile(file))
+        if (ImageFile::load(file))
             window.ShowData(QString::fromStdString(messages.take()) + QStringLiteral("\r"));
         else
             window.ShowExAll(Catalogue::kRootSector,
