@@ -46,10 +46,12 @@ void writeWithLineFeeds(QFile &file, std::string_view text)
 {
     std::string out;
     out.reserve(text.size() + text.size() / 16);
-    for (const char c : text) {
-        out.push_back(c);
-        if (c == '\r')
-            out.push_back('\n');
+    for (size_t from = 0; from < text.size();) {
+        const size_t cr = std::min(text.find('\r', from), text.size());
+        out.append(text.substr(from, cr - from));
+        if (cr < text.size())
+            out.append("\r\n");
+        from = cr + 1;
     }
     file.write(out.data(), static_cast<qint64>(out.size()));
 }
