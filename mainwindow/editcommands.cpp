@@ -153,8 +153,11 @@ bool frmMain::DirectoryDeleteDirectory_Action()
     if (dir != Catalogue::kRootSector && Catalogue::markerTest(dir)) {
         const auto parent =
             static_cast<int32_t>(Module1::readLE(Catalogue::dirOffset(dir) + Catalogue::kParent, 3));
+        // A refusal has said why already, and a refused recursive deletion may have removed some of
+        // the tree: either way the tree is built again below.
         if (const int32_t slot = Catalogue::slotOfDirectory(parent, dir); slot >= 0)
-            Module2::DeleteDirectory(parent, dir, Module2::GetName(parent, slot), force, recursive);
+            static_cast<void>(
+                Module2::DeleteDirectory(parent, dir, Module2::GetName(parent, slot), force, recursive));
     }
     RebuildTree();
     return false;
