@@ -232,4 +232,6 @@ private:
     frmMainMenu *m_menuBar = nullptr;
     SerialLink *m_serialLink = nullptr;
     bool m_closed = false;
+    // This close has made the save offer and goes on; the close handler does not ask again.
+    bool m_closeOffered = false;
 };
