@@ -225,6 +225,8 @@ private:
     void storeOptionMarks();
     // Runs the menu enabling pass: the selection it reads may have changed.
     void refreshMenuEnabling();
+    // Makes the tree's highlight that one row, in view.
+    void highlightTreeRow(QTreeWidgetItem *item);
     // Tree rows are counted as shown, from the top, children after their parent.
     int32_t treeRow(const QTreeWidgetItem *item) const;
     QTreeWidgetItem *treeItem(int32_t row) const;
