@@ -304,13 +304,18 @@ void frmMain::Rectangle1_MouseDrag(int32_t x, int32_t /*y*/)
 
 bool frmMain::Event_CancelClose(bool /*appQuitting*/)
 {
-    // Only a save that was asked for and then cancelled or failed keeps the window open.
-    return Module1::gDirty && !QuerySaveChanges();
+    // Only a save that was asked for and then cancelled or failed keeps the window open. After No
+    // the changes stay marked unsaved, so the close handler is told the question was asked.
+    m_closeOffered = false;
+    if (!Module1::gDirty)
+        return false;
+    m_closeOffered = QuerySaveChanges();
+    return !m_closeOffered;
 }
 
 void frmMain::Event_Close()
 {
-    if (Module1::gDirty)
+    if (Module1::gDirty && !m_closeOffered)
         QuerySaveChanges();
     // Tells the program on the BBC to stop, and closes the port, while the link holds it open.
     m_serialLink->quitCompanion();

@@ -225,6 +225,8 @@ private:
     void storeOptionMarks();
     // Runs the menu enabling pass: the selection it reads may have changed.
     void refreshMenuEnabling();
+    // Makes the tree's highlight that one row, in view.
+    void highlightTreeRow(QTreeWidgetItem *item);
     // Tree rows are counted as shown, from the top, children after their parent.
     int32_t treeRow(const QTreeWidgetItem *item) const;
     QTreeWidgetItem *treeItem(int32_t row) const;
@@ -232,4 +234,6 @@ private:
     frmMainMenu *m_menuBar = nullptr;
     SerialLink *m_serialLink = nullptr;
     bool m_closed = false;
+    // This close has made the save offer and goes on; the close handler does not ask again.
+    bool m_closeOffered = false;
 };
