@@ -400,8 +400,9 @@ void frmMain::tvwDB_Open()
         qDeleteAll(item->takeChildren());
         selectedDirectoryItem();
     });
+    // Directories dragged from the tree onto another of its rows are copied there.
     if (auto *view = qobject_cast<DragDropView *>(tvwDB))
-        view->acceptHostItems();
+        view->acceptHostItems(true);
     tvwDB->viewport()->setMouseTracking(true);
     tvwDB->viewport()->installEventFilter(new TreePointer(this));
 }
@@ -446,7 +447,7 @@ bool frmMain::lvwDB_CellKeyDown(int32_t /*row*/, int32_t /*column*/, const QStri
 void frmMain::lvwDB_Open()
 {
     if (auto *view = qobject_cast<DragDropView *>(lvwDB))
-        view->acceptHostItems();
+        view->acceptHostItems(false);
     // A click on a heading re-sorts the rows: the focused row stays on the entry it was on.
     auto focused = std::make_shared<QTreeWidgetItem *>(nullptr);
     connect(lvwDB->model(), &QAbstractItemModel::layoutAboutToBeChanged, this,

@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
@@ -19,8 +20,9 @@ DragDropView::DragDropView(QWidget *parent, DragRow dragRow, DropObject dropObje
     setAcceptDrops(false);
 }
 
-void DragDropView::acceptHostItems()
+void DragDropView::acceptHostItems(bool ownRows)
 {
+    m_ownRows = ownRows;
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
 }
@@ -33,6 +35,11 @@ bool DragDropView::carriesHostItems(const QMimeData *data)
     return std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); });
 }
 
+bool DragDropView::takes(const QDropEvent *event) const
+{
+    return carriesHostItems(event->mimeData()) && (m_ownRows || event->source() != this);
+}
+
 void DragDropView::startDrag(Qt::DropActions /*supportedActions*/)
 {
     QTreeWidgetItem *item = currentItem();
@@ -40,7 +47,8 @@ void DragDropView::startDrag(Qt::DropActions /*supportedActions*/)
         return;
     // Everything is written before the drag starts; a drag that could not be written whole never starts.
     auto *data = new QMimeData;
-    if (!m_dragRow(data, Browser::rowOf(this, item))) {
+    const QPointer<DragDropView> alive(this);
+    if (!m_dragRow(data, Browser::rowOf(this, item)) || !alive) {
         delete data;
         return;
     }
@@ -51,7 +59,7 @@ void DragDropView::startDrag(Qt::DropActions /*supportedActions*/)
 
 void DragDropView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!carriesHostItems(event->mimeData())) {
+    if (!takes(event)) {
         event->ignore();
         return;
     }
@@ -63,7 +71,7 @@ void DragDropView::dragMoveEvent(QDragMoveEvent *event)
 {
     // The base class scrolls near the edges; whether the drop is taken is decided here.
     QTreeWidget::dragMoveEvent(event);
-    if (!carriesHostItems(event->mimeData())) {
+    if (!takes(event)) {
         event->ignore();
         return;
     }
@@ -74,7 +82,7 @@ void DragDropView::dragMoveEvent(QDragMoveEvent *event)
 void DragDropView::dropEvent(QDropEvent *event)
 {
     // Rows are never moved by a drop: what is dropped is imported by the window's handler.
-    if (!carriesHostItems(event->mimeData()) || !m_dropObject) {
+    if (!takes(event) || !m_dropObject) {
         event->ignore();
         return;
     }

@@ -18,8 +18,9 @@ public:
 
     DragDropView(QWidget *parent, DragRow dragRow, DropObject dropObject);
 
-    // Takes drops of host files and folders from now on.
-    void acceptHostItems();
+    // Takes drops of host files and folders from now on; the view's own rows only when ownRows is set
+    // (rows of the file list dropped back on it would only meet themselves in the same directory).
+    void acceptHostItems(bool ownRows);
 
     // Whether a drag or drop carries at least one host file or folder.
     static bool carriesHostItems(const QMimeData *data);
@@ -31,6 +32,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    bool takes(const QDropEvent *event) const;
+
+    bool m_ownRows = false;
     DragRow m_dragRow;
     DropObject m_dropObject;
 };

@@ -243,8 +243,10 @@ bool frmMain::tvwDB_DragRow(QMimeData *drag, int32_t row)
         if (Catalogue::markerTest(sector))
             for (const Catalogue::Entry entry : Catalogue::entries(sector))
                 entrySlots.push_back(entry.slot);
+        const QPointer<frmMain> alive(this);
         const bool written = dragEntries(drag, sector, entrySlots);
-        lvwDB->clearSelection();
+        if (alive)
+            lvwDB->clearSelection();
         return written;
     }
     const std::optional<fs::path> folder = DragFolder::next();
