@@ -6,6 +6,7 @@
 
 #include "appshell/mainmenu.h"
 #include "engine/engine.h"
+#include "mainwindow/dragdropview.h"
 #include "mainwindow/state.h"
 
 #include <QApplication>
@@ -364,6 +365,9 @@ void frmMain::tvwDB_Open()
         qDeleteAll(item->takeChildren());
         selectedDirectoryItem();
     });
+    // Directories dragged from the tree onto another of its rows are copied there.
+    if (auto *view = qobject_cast<DragDropView *>(tvwDB))
+        view->acceptHostItems(true);
     tvwDB->viewport()->setMouseTracking(true);
     tvwDB->viewport()->installEventFilter(new TreePointer(this));
 }
@@ -415,6 +419,8 @@ bool frmMain::lvwDB_CellKeyDown(int32_t /*row*/, int32_t /*column*/, const QStri
 
 void frmMain::lvwDB_Open()
 {
+    if (auto *view = qobject_cast<DragDropView *>(lvwDB))
+        view->acceptHostItems(false);
     // A click on a heading re-sorts the rows: the focused row stays on the entry it was on.
     auto focused = std::make_shared<QTreeWidgetItem *>(nullptr);
     connect(lvwDB->model(), &QAbstractItemModel::layoutAboutToBeChanged, this,

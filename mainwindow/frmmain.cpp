@@ -6,6 +6,7 @@
 #include "appshell/menutable.h"
 #include "appshell/preferences.h"
 #include "engine/engine.h"
+#include "mainwindow/dragdropview.h"
 #include "mainwindow/placement.h"
 #include "mainwindow/splitterbar.h"
 #include "mainwindow/state.h"
@@ -95,7 +96,9 @@ void frmMain::CreateControls()
 {
     QWidget *face = centralWidget();
 
-    tvwDB = new QTreeWidget(face);
+    tvwDB = new DragDropView(
+        face, [this](QMimeData *drag, int row) { return tvwDB_DragRow(drag, row); },
+        [this](const QMimeData *item, int action) { tvwDB_DropObject(item, action); });
     tvwDB->setObjectName("tvwDB");
     tvwDB->setGeometry(0, 0, 200, 580);
     tvwDB->setColumnCount(1);
@@ -114,7 +117,9 @@ void frmMain::CreateControls()
             [this](const QPoint &p) { tvwDB_MouseDown(p.x(), p.y()); });
     tvwDB_Open();
 
-    lvwDB = new QTreeWidget(face);
+    lvwDB = new DragDropView(
+        face, [this](QMimeData *drag, int row) { return lvwDB_DragRow(drag, row); },
+        [this](const QMimeData *item, int action) { lvwDB_DropObject(item, action); });
     lvwDB->setObjectName("lvwDB");
     lvwDB->setGeometry(206, 0, 594, 580);
     lvwDB->setColumnCount(7);

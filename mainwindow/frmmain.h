@@ -164,9 +164,10 @@ public:
     void RebuildTree();
     // Writes the image to file, or to a file chosen in the save dialog; true when it was written.
     bool DiscSave(const std::optional<std::filesystem::path> &file);
-    void ListViewDrag(QMimeData *drag);
+    // The drag and export writers answer true when everything was written (a message said what was not).
+    bool ListViewDrag(QMimeData *drag);
     void ExportDisc(const std::filesystem::path &folder, int32_t sector);
-    void ExportFiles(const std::filesystem::path &folder, int32_t sector);
+    bool ExportFiles(const std::filesystem::path &folder, int32_t sector);
     void AuditDirectories(frmProgress *progress, const std::filesystem::path &folder);
     void ShowExAll(int32_t sector, const QString &path);
     void ShowData(const QString &text);
