@@ -208,11 +208,10 @@ bool frmMain::DiscEXALLDrive_Action()
 {
     if (s_auditRunning)
         return false;
-    bool declined = false;
-    if (Module1::gDirty && !QuerySaveChanges(&declined))
+    if (Module1::gDirty && !QuerySaveChanges())
         return false;
-    // After No the changes stay in memory, unsaved: the audit gives the image back as it was.
-    const bool unsaved = Module1::gDirty || declined;
+    // After No the changes are still unsaved: the audit gives the image back as it was, flag and all.
+    const bool unsaved = Module1::gDirty;
     const std::optional<fs::path> folder =
         HostDialogs::choose({HostDialogs::Kind::Folder, QString(), QString()});
     if (!folder)

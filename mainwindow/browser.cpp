@@ -6,6 +6,7 @@
 
 #include "appshell/mainmenu.h"
 #include "engine/engine.h"
+#include "mainwindow/dragdropview.h"
 #include "mainwindow/state.h"
 
 #include <QApplication>
@@ -242,15 +243,20 @@ QTreeWidgetItem *frmMain::selectedDirectoryItem()
     return item;
 }
 
+void frmMain::highlightTreeRow(QTreeWidgetItem *item)
+{
+    tvwDB->clearSelection();
+    tvwDB->setCurrentItem(item);
+    item->setSelected(true);
+    tvwDB->scrollToItem(item);
+}
+
 void frmMain::showDirectory(int32_t sector)
 {
     Module1::mSelectedNode = sector;
     tvwDB->clearSelection();
-    if (QTreeWidgetItem *item = selectedDirectoryItem()) {
-        tvwDB->setCurrentItem(item);
-        item->setSelected(true);
-        tvwDB->scrollToItem(item);
-    }
+    if (QTreeWidgetItem *item = selectedDirectoryItem())
+        highlightTreeRow(item);
     GetRootTitles();
 }
 
@@ -359,6 +365,9 @@ void frmMain::tvwDB_Open()
         qDeleteAll(item->takeChildren());
         selectedDirectoryItem();
     });
+    // Directories dragged from the tree onto another of its rows are copied there.
+    if (auto *view = qobject_cast<DragDropView *>(tvwDB))
+        view->acceptHostItems(true);
     tvwDB->viewport()->setMouseTracking(true);
     tvwDB->viewport()->installEventFilter(new TreePointer(this));
 }
@@ -376,6 +385,14 @@ void frmMain::tvwDB_MouseUp(int32_t /*x*/, int32_t /*y*/)
 
 bool frmMain::tvwDB_MouseDown(int32_t x, int32_t y)
 {
+    // The Directory menu acts on the chosen directory, so the row clicked is chosen first, as a
+    // left click would choose it; on empty space the choice stays and its row is highlighted again.
+    if (QTreeWidgetItem *item = tvwDB->itemAt(QPoint(x, y))) {
+        tvwDB_CellClick(treeRow(item), 0, x, y);
+        highlightTreeRow(item);
+    } else if (QTreeWidgetItem *chosen = selectedDirectoryItem()) {
+        highlightTreeRow(chosen);
+    }
     DirectoryMenu()->popup(tvwDB->viewport()->mapToGlobal(QPoint(x, y)));
     return false;
 }
@@ -402,6 +419,8 @@ bool frmMain::lvwDB_CellKeyDown(int32_t /*row*/, int32_t /*column*/, const QStri
 
 void frmMain::lvwDB_Open()
 {
+    if (auto *view = qobject_cast<DragDropView *>(lvwDB))
+        view->acceptHostItems(false);
     // A click on a heading re-sorts the rows: the focused row stays on the entry it was on.
     auto focused = std::make_shared<QTreeWidgetItem *>(nullptr);
     connect(lvwDB->model(), &QAbstractItemModel::layoutAboutToBeChanged, this,
@@ -426,6 +445,11 @@ void frmMain::lvwDB_DoubleClick()
 
 bool frmMain::lvwDB_MouseDown(int32_t x, int32_t y)
 {
+    // The File menu acts on the focused row: the row clicked becomes it, as a left click makes it.
+    if (QTreeWidgetItem *item = lvwDB->itemAt(QPoint(x, y))) {
+        lvwDB_CellClick(lvwDB->indexOfTopLevelItem(item), 0, x, y);
+        refreshMenuEnabling();
+    }
     FileMenu()->popup(lvwDB->viewport()->mapToGlobal(QPoint(x, y)));
     return false;
 }

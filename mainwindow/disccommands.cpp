@@ -41,18 +41,13 @@ void newDiscImage(frmMain &window, const char *itemName)
 
 } // namespace
 
-bool frmMain::QuerySaveChanges(bool *declined)
+bool frmMain::QuerySaveChanges()
 {
-    const bool no = !AppShell::askYesNo(QStringLiteral("Save your changes now ?"),
-                                        QStringLiteral("Changes will be lost"));
-    if (declined)
-        *declined = no;
-    if (no) {
-        // The user lets the changes go: the caller replaces the image or closes.
-        Module1::gDirty = false;
-        setWindowTitle(plainTitle());
+    // No lets the caller go on, but the changes are still unsaved until something replaces the
+    // image: a caller that then stops (a cancelled file dialog, a refused file) keeps them marked.
+    if (!AppShell::askYesNo(QStringLiteral("Save your changes now ?"),
+                            QStringLiteral("Changes will be lost")))
         return true;
-    }
     // The changes are kept until a save has succeeded; a cancelled or failed save stops the caller.
     return DiscSave(Module1::gsFile);
 }
