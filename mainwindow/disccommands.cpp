@@ -39,7 +39,7 @@ LayoutFile layoutFile(DiscLayout::Layout layout)
 
 QString plainTitle()
 {
-    return QStringLiteral("Tavisk - ") + QString::fromStdString(Module1::gsRoot);
+    return QString::fromStdString(Module1::titleText(false));
 }
 
 // The New Disc Image command of that item name: a blank image of its geometry, after the save offer.
