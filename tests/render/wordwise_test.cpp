@@ -238,19 +238,7 @@ std::vector<LayoutCase> settingCases()
     };
 }
 
-class Setting : public ::testing::TestWithParam<LayoutCase>
-{
-};
-
-TEST_P(Setting, CommandShowsInTheTextAfterIt)
-{
-    const LayoutCase &c = GetParam();
-    const Formatted f = formatted(doc(c.document));
-    EXPECT_EQ(f.text, c.expected);
-    EXPECT_TRUE(f.messages.empty());
-}
-
-INSTANTIATE_TEST_SUITE_P(WordWise, Setting, ::testing::ValuesIn(settingCases()),
+INSTANTIATE_TEST_SUITE_P(WordWiseSetting, Layout, ::testing::ValuesIn(settingCases()),
                          [](const auto &info) { return info.param.name; });
 
 TEST(WordWise, DefaultPagesHaveSixtySixLines)
