@@ -3,11 +3,11 @@
 // anchor of reading every byte of the same files. Aim: no more than three times the anchor.
 
 #include "appshell/app.h"
+#include "appshell/hostdialogs.h"
 #include "appshell/preferences.h"
 #include "appshell/uihooks.h"
 #include "engine/engine.h"
 #include "mainwindow/frmmain.h"
-#include "mainwindow/hostdialogs.h"
 #include "tests/support/imagebuilder.h"
 
 #include <QApplication>

@@ -3,10 +3,10 @@
 
 #include "mainwindow/frmmain.h"
 
+#include "appshell/hostdialogs.h"
+#include "appshell/latin1text.h"
 #include "engine/engine.h"
-#include "mainwindow/cataloguetext.h"
 #include "mainwindow/frmprogress.h"
-#include "mainwindow/hostdialogs.h"
 #include "mainwindow/state.h"
 #include "viewers/render/catalogue.h"
 
@@ -109,9 +109,9 @@ private:
 class UserImage
 {
 public:
-    explicit UserImage(bool unsaved)
+    UserImage()
         : m_bytes(std::move(Module1::DiscImg)), m_num(Module1::FreeSpaceNum), m_root(Module1::gsRoot),
-          m_file(Module1::gsFile), m_unsaved(unsaved)
+          m_file(Module1::gsFile), m_unsaved(Module1::gDirty)
     {
         std::copy_n(Module1::FreeSpaceMap, Module1::kFreeSpaceSlots, m_map.begin());
         std::copy_n(Module1::FreeSpaceLen, Module1::kFreeSpaceSlots, m_len.begin());
@@ -139,15 +139,6 @@ private:
     bool m_unsaved;
 };
 
-// Gives back the unsaved flag, and the "*" of the title, that the save offer cleared: a command that
-// ends without touching the image leaves it as it found it.
-bool endUnchanged(bool unsaved, bool result)
-{
-    Module1::gDirty = unsaved;
-    Module3::ShowFree();
-    return result;
-}
-
 // Each image's path lines and then its *EXALL listing, or the reason it has none; stops before the next
 // image once Cancel was pressed, or when the audit file can take no more.
 void listImages(frmMain &window, const QPointer<frmProgress> &progress, CapturedMessages &messages)
@@ -160,7 +151,7 @@ void listImages(frmMain &window, const QPointer<frmProgress> &progress, Captured
             window.ShowData(QString::fromStdString(messages.take()) + QStringLiteral("\r"));
         else
             window.ShowExAll(Catalogue::kRootSector,
-                             CatalogueText::shown(Module2::GetDirName(Catalogue::kRootSector)));
+                             Latin1Text::shown(Module2::GetDirName(Catalogue::kRootSector)));
         // A warning about an image that loaded is no reason: its listing says what it holds.
         messages.take();
         progress->pb->setValue(static_cast<int>(int64_t(i) * 100 / window.FileCount));
@@ -172,13 +163,13 @@ void listImages(frmMain &window, const QPointer<frmProgress> &progress, Captured
 
 // Steps 4 to the end once the output file is open: the walk, the listing, and the user's image back.
 // Answers false when the audit file could not be written whole.
-bool runAudit(frmMain &window, const fs::path &folder, bool unsaved)
+bool runAudit(frmMain &window, const fs::path &folder)
 {
     const QPointer<frmMain> self(&window);
     bool written = true;
     Module1::setBusy(true);
     {
-        const UserImage userImage(unsaved);
+        const UserImage userImage;
         CapturedMessages messages;
         window.FileCount = 0;
         window.FileList.assign(1, fs::path());
@@ -210,25 +201,23 @@ bool frmMain::DiscEXALLDrive_Action()
         return false;
     if (Module1::gDirty && !QuerySaveChanges())
         return false;
-    // After No the changes are still unsaved: the audit gives the image back as it was, flag and all.
-    const bool unsaved = Module1::gDirty;
     const std::optional<fs::path> folder =
-        HostDialogs::choose({HostDialogs::Kind::Folder, QString(), QString()});
+        HostDialogs::choose({HostDialogs::Kind::Folder, QString(), QString(), this});
     if (!folder)
-        return endUnchanged(unsaved, true);
+        return true;
     const std::optional<fs::path> output =
-        HostDialogs::choose({HostDialogs::Kind::SaveFile, kAnyFilter, QStringLiteral("exall.txt")});
+        HostDialogs::choose({HostDialogs::Kind::SaveFile, kAnyFilter, QStringLiteral("exall.txt"), this});
     if (!output)
-        return endUnchanged(unsaved, false);
+        return false;
     const std::string outputName = output->filename().string();
     TraceFile = std::make_unique<QFile>(HostDialogs::toText(*output));
     if (!TraceFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         TraceFile.reset();
         Module1::showMessage("Cannot Create File : " + outputName);
-        return endUnchanged(unsaved, false);
+        return false;
     }
     s_auditRunning = true;
-    const bool written = runAudit(*this, *folder, unsaved);
+    const bool written = runAudit(*this, *folder);
     s_auditRunning = false;
     if (!written)
         Module1::showMessage("Cannot Write File : " + outputName);
@@ -275,7 +264,7 @@ void frmMain::ShowExAll(int32_t sector, const QString &path)
     if (!TraceFile)
         return;
     AuditFileSink sink(*TraceFile);
-    Render::ShowExAll(sink, sector, CatalogueText::bytes(path));
+    Render::ShowExAll(sink, sector, Latin1Text::bytes(path));
 }
 
 void frmMain::ShowData(const QString &text)
