@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSerialPort>
+#include <QWidget>
 
 #include <random>
 
@@ -42,6 +43,9 @@ void LinkTest::SetUp()
     };
     m_link->hooks.setPrefInteger = [this](const QString &key, int32_t value) { m_prefs[key] = value; };
     m_link->hooks.writePrefFile = [this] { ++m_prefWrites; };
+    // Nothing blocks: a serial window is shown and the test drives it.
+    m_link->hooks.showModal = [](QWidget &window) { window.show(); };
+    m_link->hooks.companionFile = [this](const QString &name) { return m_companionDir.filePath(name); };
     sim::SimBbc *bbc = m_bbc.get();
     QObject::connect(m_link->Serial1, &QSerialPort::bytesWritten, m_link.get(),
                      [bbc](qint64 n) { bbc->noteWritten(n, bbc->portSpeed()); });

@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <map>
 #include <memory>
@@ -34,6 +35,8 @@ protected:
     std::map<QString, int32_t> m_prefs;
     int m_prefWrites = 0;
     QString m_saveName; // what the save dialog answers
+    // The folder in which the program's companion files ("quorrel.bas", "Aform") are looked for.
+    QTemporaryDir m_companionDir;
 
     std::unique_ptr<sim::SimBbc> m_bbc;
     std::unique_ptr<SerialLink> m_link;
