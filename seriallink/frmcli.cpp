@@ -64,7 +64,8 @@ SerialLink &frmCLI::link()
 
 frmCLI *frmCLI::instance()
 {
-    if (!s_console)
+    // A closed console is only waiting to be deleted: the next one is new.
+    if (!s_console || s_console->closed())
         s_console = new frmCLI;
     return s_console;
 }

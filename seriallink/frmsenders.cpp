@@ -45,8 +45,8 @@ template <typename Window> bool showSender(SerialLink &link)
     }
     QPointer<Window> window = Window::instance();
     link.hooks.showModal(*window);
-    if (window && !window->isVisible())
-        window->deleteLater();
+    // Nothing of the window runs once the modal showing is over.
+    delete window.data();
     return false;
 }
 

@@ -24,8 +24,8 @@ bool SerialLink::SerialPortSerialPort_Action()
     QPointer<frmSerial> window = frmSerial::instance();
     window->Event_Open();
     hooks.showModal(*window);
-    if (window && !window->isVisible())
-        window->deleteLater();
+    // Nothing of the window runs once the modal showing is over.
+    delete window.data();
     return false;
 }
 

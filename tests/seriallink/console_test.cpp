@@ -14,6 +14,7 @@
 #include "viewers/viewstate.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -70,7 +71,7 @@ protected:
     {
         if (m_cli)
             m_cli->close();
-        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         frmFind::showModal = m_savedFind;
         frmView::saveFileDialog = m_savedSave;
         LinkTest::TearDown();

@@ -12,6 +12,7 @@
 #include <QSerialPort>
 
 #include <chrono>
+#include <functional>
 
 namespace
 {
@@ -30,40 +31,58 @@ protected:
         sim::SimBbc *second = m_second.get();
         QObject::connect(m_link->Serial1, &QSerialPort::bytesWritten, m_link.get(),
                          [second](qint64 n) { second->noteWritten(n, second->portSpeed()); });
+        // The window as it opens, then the user's answer, while it is shown.
         m_link->hooks.showModal = [this](QWidget &window) {
-            m_shown = qobject_cast<frmSerial *>(&window);
-            window.show();
+            auto *shown = qobject_cast<frmSerial *>(&window);
+            ASSERT_NE(shown, nullptr);
+            m_title = shown->windowTitle();
+            m_listed.clear();
+            for (int i = 0; i < shown->popSP->count(); ++i)
+                m_listed << shown->popSP->itemText(i);
+            m_selected = shown->popSP->currentIndex();
+            if (m_answer)
+                m_answer(*shown);
+            m_leftOpen = shown->isVisible();
         };
     }
     void TearDown() override
     {
-        delete m_shown.data();
         m_link->closePort();
         m_second.reset();
         LinkTest::TearDown();
     }
+    // Opens the window, chooses the entry (-1 for none) and answers with OK or Cancel.
+    void choose(int entry, bool ok)
+    {
+        m_answer = [entry, ok](frmSerial &window) {
+            window.popSP->setCurrentIndex(entry);
+            if (ok)
+                window.cmdOK_Action();
+            else
+                window.cmdCancel_Action();
+        };
+        EXPECT_FALSE(m_link->SerialPortSerialPort_Action());
+    }
 
     std::unique_ptr<sim::SimBbc> m_second;
     QStringList m_ports;
-    QPointer<frmSerial> m_shown;
+    std::function<void(frmSerial &)> m_answer;
+    QString m_title;
+    QStringList m_listed;
+    int m_selected = -2;
+    bool m_leftOpen = true;
 };
 
 TEST_F(Port, TheWindowListsTheMachinesPortsAndTheChoiceTakesEffect)
 {
-    EXPECT_FALSE(m_link->SerialPortSerialPort_Action());
-    ASSERT_TRUE(m_shown);
-    EXPECT_EQ(m_shown->windowTitle(), "Select Serial Port");
-    ASSERT_EQ(m_shown->popSP->count(), 2);
-    EXPECT_EQ(m_shown->popSP->itemText(0), m_ports[0]);
-    EXPECT_EQ(m_shown->popSP->itemText(1), m_ports[1]);
-    EXPECT_EQ(m_shown->popSP->currentIndex(), 0);
-
     // An open port whose settings change is closed, so the next command connects on the new one.
     openAt19200();
     m_link->setLineSpeed(9600);
-    m_shown->popSP->setCurrentIndex(1);
-    m_shown->cmdOK_Action();
-    EXPECT_FALSE(m_shown->isVisible());
+    choose(1, true);
+    EXPECT_EQ(m_title, "Select Serial Port");
+    EXPECT_EQ(m_listed, m_ports);
+    EXPECT_EQ(m_selected, 0);
+    EXPECT_FALSE(m_leftOpen);
     EXPECT_EQ(Module1::gSerialPort, 1);
     EXPECT_FALSE(Module1::gSerialPortOpen);
     EXPECT_EQ(m_link->lineSpeed(), 19200);
@@ -73,22 +92,22 @@ TEST_F(Port, TheWindowListsTheMachinesPortsAndTheChoiceTakesEffect)
     EXPECT_EQ(m_second->commands(), std::vector<std::string>{" S19200\r"});
     EXPECT_TRUE(m_bbc->commands().empty());
 
-    delete m_shown.data();
-    m_link->SerialPortSerialPort_Action();
-    EXPECT_EQ(m_shown->popSP->currentIndex(), 1);
+    choose(0, false);
+    EXPECT_EQ(m_selected, 1);
 }
 
 TEST_F(Port, CancelAndTheCloseBoxChangeNothing)
 {
-    m_link->SerialPortSerialPort_Action();
-    m_shown->popSP->setCurrentIndex(1);
-    m_shown->cmdCancel_Action();
-    EXPECT_FALSE(m_shown->isVisible());
+    choose(1, false);
+    EXPECT_FALSE(m_leftOpen);
     EXPECT_EQ(Module1::gSerialPort, 0);
 
+    m_answer = [](frmSerial &window) {
+        window.popSP->setCurrentIndex(1);
+        window.close();
+    };
     m_link->SerialPortSerialPort_Action();
-    m_shown->popSP->setCurrentIndex(1);
-    m_shown->close();
+    EXPECT_FALSE(m_leftOpen);
     EXPECT_EQ(Module1::gSerialPort, 0);
     m_link->SerialPortReconnect_Action();
     EXPECT_EQ(m_bbc->commands(), std::vector<std::string>{" S19200\r"});
@@ -98,19 +117,24 @@ TEST_F(Port, APortThatHasGoneSelectsNothingAndOkChangesNothing)
 {
     Module1::gSerialPort = 1;
     m_ports.removeLast();
+    m_answer = [](frmSerial &window) { window.cmdOK_Action(); };
     m_link->SerialPortSerialPort_Action();
-    EXPECT_EQ(m_shown->popSP->currentIndex(), -1);
-    m_shown->cmdOK_Action();
+    EXPECT_EQ(m_selected, -1);
     EXPECT_EQ(Module1::gSerialPort, 1);
 }
 
-TEST_F(Port, WithoutASerialPortOnlyTheMessageIsShown)
+TEST_F(Port, WithoutASerialPortOnlyTheMessageIsShownAndWhileBusyNothing)
 {
     m_ports.clear();
     EXPECT_FALSE(m_link->SerialPortSerialPort_Action());
-    EXPECT_FALSE(m_shown);
+    EXPECT_TRUE(m_title.isEmpty());
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0], std::make_pair(QString("No Serial Ports Found On System"), QString()));
+
+    m_ports << QString::fromStdString(m_bbc->slavePath());
+    const SerialOperation running;
+    m_link->SerialPortSerialPort_Action();
+    EXPECT_TRUE(m_title.isEmpty());
 }
 
 class LineSpeed : public LinkTest, public ::testing::WithParamInterface<int>
