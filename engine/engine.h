@@ -6,6 +6,7 @@
 #include "engine/catalogue.h"
 #include "engine/compact.h"
 #include "engine/delete.h"
+#include "engine/export.h"
 #include "engine/freespace.h"
 #include "engine/hostnames.h"
 #include "engine/image.h"
@@ -15,3 +16,4 @@
 #include "engine/properties.h"
 #include "engine/rename.h"
 #include "engine/sidecar.h"
+#include "engine/walk.h"

@@ -43,13 +43,11 @@ void newDiscImage(frmMain &window, const char *itemName)
 
 bool frmMain::QuerySaveChanges()
 {
+    // No lets the caller go on, but the changes are still unsaved until something replaces the
+    // image: a caller that then stops (a cancelled file dialog, a refused file) keeps them marked.
     if (!AppShell::askYesNo(QStringLiteral("Save your changes now ?"),
-                            QStringLiteral("Changes will be lost"))) {
-        // The user lets the changes go: the caller replaces the image or closes.
-        Module1::gDirty = false;
-        setWindowTitle(plainTitle());
+                            QStringLiteral("Changes will be lost")))
         return true;
-    }
     // The changes are kept until a save has succeeded; a cancelled or failed save stops the caller.
     return DiscSave(Module1::gsFile);
 }

@@ -6,6 +6,7 @@
 #include "appshell/menutable.h"
 #include "appshell/preferences.h"
 #include "engine/engine.h"
+#include "mainwindow/dragdropview.h"
 #include "mainwindow/placement.h"
 #include "mainwindow/splitterbar.h"
 #include "mainwindow/state.h"
@@ -95,7 +96,9 @@ void frmMain::CreateControls()
 {
     QWidget *face = centralWidget();
 
-    tvwDB = new QTreeWidget(face);
+    tvwDB = new DragDropView(
+        face, [this](QMimeData *drag, int row) { return tvwDB_DragRow(drag, row); },
+        [this](const QMimeData *item, int action) { tvwDB_DropObject(item, action); });
     tvwDB->setObjectName("tvwDB");
     tvwDB->setGeometry(0, 0, 200, 580);
     tvwDB->setColumnCount(1);
@@ -114,7 +117,9 @@ void frmMain::CreateControls()
             [this](const QPoint &p) { tvwDB_MouseDown(p.x(), p.y()); });
     tvwDB_Open();
 
-    lvwDB = new QTreeWidget(face);
+    lvwDB = new DragDropView(
+        face, [this](QMimeData *drag, int row) { return lvwDB_DragRow(drag, row); },
+        [this](const QMimeData *item, int action) { lvwDB_DropObject(item, action); });
     lvwDB->setObjectName("lvwDB");
     lvwDB->setGeometry(206, 0, 594, 580);
     lvwDB->setColumnCount(7);
@@ -304,13 +309,18 @@ void frmMain::Rectangle1_MouseDrag(int32_t x, int32_t /*y*/)
 
 bool frmMain::Event_CancelClose(bool /*appQuitting*/)
 {
-    // Only a save that was asked for and then cancelled or failed keeps the window open.
-    return Module1::gDirty && !QuerySaveChanges();
+    // Only a save that was asked for and then cancelled or failed keeps the window open. After No
+    // the changes stay marked unsaved, so the close handler is told the question was asked.
+    m_closeOffered = false;
+    if (!Module1::gDirty)
+        return false;
+    m_closeOffered = QuerySaveChanges();
+    return !m_closeOffered;
 }
 
 void frmMain::Event_Close()
 {
-    if (Module1::gDirty)
+    if (Module1::gDirty && !m_closeOffered)
         QuerySaveChanges();
     // Tells the program on the BBC to stop, and closes the port, while the link holds it open.
     m_serialLink->quitCompanion();

@@ -164,9 +164,10 @@ public:
     void RebuildTree();
     // Writes the image to file, or to a file chosen in the save dialog; true when it was written.
     bool DiscSave(const std::optional<std::filesystem::path> &file);
-    void ListViewDrag(QMimeData *drag);
+    // The drag and export writers answer true when everything was written (a message said what was not).
+    bool ListViewDrag(QMimeData *drag);
     void ExportDisc(const std::filesystem::path &folder, int32_t sector);
-    void ExportFiles(const std::filesystem::path &folder, int32_t sector);
+    bool ExportFiles(const std::filesystem::path &folder, int32_t sector);
     void AuditDirectories(frmProgress *progress, const std::filesystem::path &folder);
     void ShowExAll(int32_t sector, const QString &path);
     void ShowData(const QString &text);
@@ -179,7 +180,7 @@ public:
     // have been expanded or collapsed. Sets Module1::gSelectedNode to its row, or -1 while it is hidden.
     QTreeWidgetItem *selectedDirectoryItem();
     // Lists the directory at sector and selects its tree row, as a double-click on its list row does.
-    // After a rebuild that moved directories, Browser::directoryAtPath finds the sector to give here.
+    // After a rebuild that moved directories, Catalogue::directoryAtPath finds the sector to give here.
     void showDirectory(int32_t sector);
 
     // MainWindowLink: what the application object asks of the window.
@@ -225,6 +226,8 @@ private:
     void storeOptionMarks();
     // Runs the menu enabling pass: the selection it reads may have changed.
     void refreshMenuEnabling();
+    // Makes the tree's highlight that one row, in view.
+    void highlightTreeRow(QTreeWidgetItem *item);
     // Tree rows are counted as shown, from the top, children after their parent.
     int32_t treeRow(const QTreeWidgetItem *item) const;
     QTreeWidgetItem *treeItem(int32_t row) const;
@@ -232,4 +235,6 @@ private:
     frmMainMenu *m_menuBar = nullptr;
     SerialLink *m_serialLink = nullptr;
     bool m_closed = false;
+    // This close has made the save offer and goes on; the close handler does not ask again.
+    bool m_closeOffered = false;
 };

@@ -188,7 +188,7 @@ TEST_F(MainWindow, ClosingWithUnsavedChangesAsksOnce)
     w->close();
     w->close();
     EXPECT_EQ(questions, QStringList{"Save your changes now ? | Changes will be lost"});
-    EXPECT_FALSE(Module1::gDirty);
+    EXPECT_TRUE(Module1::gDirty); // No saved nothing
     EXPECT_TRUE(QFileInfo::exists(prefPath()));
 }
 
@@ -212,7 +212,7 @@ TEST_F(MainWindow, ADesktopDocumentOffersToSaveUnsavedChangesFirst)
     QFileOpenEvent event(QStringLiteral("/discs/other.adl"));
     QCoreApplication::sendEvent(qApp, &event);
     EXPECT_EQ(questions, QStringList{"Save your changes now ? | Changes will be lost"});
-    EXPECT_FALSE(Module1::gDirty);
+    EXPECT_TRUE(Module1::gDirty); // the file is not there, so the changed image stays
 
     Module1::gDirty = false;
     QCoreApplication::sendEvent(qApp, &event);
