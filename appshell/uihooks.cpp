@@ -3,7 +3,6 @@
 #include "appshell/app.h"
 #include "appshell/mainmenu.h"
 #include "appshell/mainwindowlink.h"
-#include "appshell/preferences.h"
 #include "engine/image.h"
 
 #include <QAction>
@@ -94,8 +93,6 @@ void wireEngineHooks()
         return pad && pad->isChecked();
     };
     Module1::ui.doEvents = [] { QCoreApplication::processEvents(); };
-    // The preference store's messages take the same way to the user as the engine's.
-    XMLPreferences::showMessage = [](const QString &text) { Module1::showMessage(text.toStdString()); };
     question = [](const QString &text, const QString &title) {
         return QMessageBox::question(messageParent(), title, text, QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::Yes) == QMessageBox::Yes;
@@ -107,7 +104,6 @@ void unwireEngineHooks()
     QObject::disconnect(activationWatch);
     activated().clear();
     Module1::ui = {};
-    XMLPreferences::showMessage = XMLPreferences::showMessageBox;
     question = nullptr;
 }
 

@@ -43,11 +43,13 @@ void MsgBar(const std::string &text, bool /*flag*/)
 {
     if (ui.statusLine)
         ui.statusLine(text);
-    std::string title = "Tavisk - " + gsRoot;
-    if (gDirty)
-        title += "*";
     if (ui.windowTitle)
-        ui.windowTitle(title);
+        ui.windowTitle(titleText(true));
+}
+
+std::string titleText(bool markUnsaved)
+{
+    return "Tavisk - " + gsRoot + (markUnsaved && gDirty ? "*" : "");
 }
 
 bool inImage(int64_t offset, int64_t length)

@@ -47,6 +47,9 @@ extern UiHooks ui;
 
 void Init();
 void MsgBar(const std::string &text, bool flag);
+// The main window's title: "Tavisk - " and the image name, with "*" while there are unsaved changes
+// when markUnsaved asks for it. MsgBar and the main window's rebuilds and saves all show this.
+std::string titleText(bool markUnsaved);
 // The image byte at offset ANDed with mask; 0 for an offset outside the image.
 int32_t GetByte(int64_t offset, int32_t mask);
 

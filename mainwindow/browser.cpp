@@ -4,6 +4,7 @@
 
 #include "mainwindow/frmmain.h"
 
+#include "appshell/latin1text.h"
 #include "appshell/mainmenu.h"
 #include "engine/engine.h"
 #include "mainwindow/dragdropview.h"
@@ -41,14 +42,14 @@ QIcon LEAF()
     return picture;
 }
 
-QString windowTitleFor()
+QString windowTitleFor(bool markUnsaved)
 {
-    return QStringLiteral("Tavisk - ") + QString::fromStdString(Module1::gsRoot);
+    return QString::fromStdString(Module1::titleText(markUnsaved));
 }
 
 QString latin1(const std::string &text)
 {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return Latin1Text::shown(text);
 }
 
 int32_t rowSector(const QTreeWidgetItem *row)
@@ -264,7 +265,7 @@ void frmMain::RebuildTree()
 {
     Module1::gRebuildTree = false;
     MakeRootColumns();
-    setWindowTitle(windowTitleFor() + (Module1::gDirty ? QStringLiteral("*") : QString()));
+    setWindowTitle(windowTitleFor(true));
     Module1::setBusy(true);
     QTreeWidgetItem *root = nullptr;
     {
@@ -310,7 +311,7 @@ void frmMain::MakeRootColumns()
 void frmMain::GetRootTitles()
 {
     Module1::setBusy(true);
-    setWindowTitle(windowTitleFor());
+    setWindowTitle(windowTitleFor(false));
     Module1::mSelectedItem = -1;
     // Rows go in unsorted and are sorted once, by the column and direction the user last chose.
     const int sortColumn = lvwDB->header()->sortIndicatorSection();
@@ -437,10 +438,8 @@ void frmMain::lvwDB_DoubleClick()
     const QTreeWidgetItem *row = lvwDB->topLevelItem(Module1::mSelectedItem);
     if (!row || !row->text(1).contains(QLatin1Char('D')))
         return;
-    bool ok = false;
-    const int32_t sector = row->text(3).toInt(&ok, 16);
-    if (ok)
-        showDirectory(sector);
+    if (const std::optional<uint32_t> sector = Latin1Text::hexCell(row->text(3)))
+        showDirectory(static_cast<int32_t>(*sector));
 }
 
 bool frmMain::lvwDB_MouseDown(int32_t x, int32_t y)

@@ -4,7 +4,7 @@
 
 #include "appshell/uihooks.h"
 #include "engine/engine.h"
-#include "mainwindow/hostdialogs.h"
+#include "appshell/hostdialogs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,7 +19,7 @@ const QString kAnyFilter = QStringLiteral("Any (*)");
 
 QString plainTitle()
 {
-    return QStringLiteral("Tavisk - ") + QString::fromStdString(Module1::gsRoot);
+    return QString::fromStdString(Module1::titleText(false));
 }
 
 // The New Disc Image command of that item name: a blank image of its geometry, after the save offer.

@@ -2,9 +2,10 @@
 
 #include "mainwindow/frmmain.h"
 
+#include "appshell/hostdialogs.h"
+#include "appshell/latin1text.h"
 #include "engine/engine.h"
 #include "engine/export.h"
-#include "mainwindow/hostdialogs.h"
 #include "mainwindow/state.h"
 
 #include <QCoreApplication>
@@ -107,13 +108,11 @@ int32_t slotOfRow(const QTreeWidgetItem *row)
     const int32_t dir = Module1::mSelectedNode;
     if (!Catalogue::markerTest(dir))
         return -1;
-    const QByteArray name = row->text(0).toLatin1();
+    const std::string name = Latin1Text::bytes(row->text(0));
     const bool directory = row->text(1).contains(QLatin1Char('D'));
-    const QByteArray sectorCell = row->text(directory ? 3 : 6).toLatin1();
-    const std::optional<uint32_t> sector = Catalogue::parseHex(
-        std::string_view(sectorCell.constData(), static_cast<size_t>(sectorCell.size())), 1, 8);
+    const std::optional<uint32_t> sector = Latin1Text::hexCell(row->text(directory ? 3 : 6));
     for (const Catalogue::Entry entry : Catalogue::entries(dir))
-        if (entry.name() == name.toStdString() && entry.isDirectory() == directory &&
+        if (entry.name() == name && entry.isDirectory() == directory &&
             (!sector || static_cast<uint32_t>(entry.child()) == *sector))
             return entry.slot;
     return -1;
@@ -252,8 +251,7 @@ bool frmMain::tvwDB_DragRow(QMimeData *drag, int32_t row)
     const std::optional<fs::path> folder = DragFolder::next();
     if (!folder)
         return false;
-    const QByteArray name = item->text(0).toLatin1();
-    const fs::path exported = *folder / Module2::ADFS_TO_MAC(name.toStdString());
+    const fs::path exported = *folder / Module2::ADFS_TO_MAC(Latin1Text::bytes(item->text(0)));
     if (!ExportFiles(exported, sector)) {
         std::error_code ignored;
         fs::remove_all(*folder, ignored);

@@ -5,9 +5,9 @@
 #include "appshell/mainmenu.h"
 #include "appshell/menutable.h"
 #include "appshell/preferences.h"
+#include "appshell/windowplace.h"
 #include "engine/engine.h"
 #include "mainwindow/dragdropview.h"
-#include "mainwindow/placement.h"
 #include "mainwindow/splitterbar.h"
 #include "mainwindow/state.h"
 #include "seriallink/linkstate.h"
@@ -15,14 +15,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
-#include <QScreen>
 #include <QSerialPort>
 #include <QTimer>
 #include <QTreeWidget>
@@ -209,7 +208,7 @@ void frmMain::Event_Open()
 {
     XMLPreferences::InitPrefFile(XMLPreferences::kPrefFileName);
     XMLPreferences::WritePrefFile();
-    restoreGeometryFromPreferences();
+    WindowPlace::restore(*this, QStringLiteral("Main"), XMLPreferences::kMainSize);
     show();
     Module1::Init();
     const BlankDisc::Geometry &disc = BlankDisc::startupDisc();
@@ -219,21 +218,6 @@ void frmMain::Event_Open()
     Module1::gSerialPort = 0;
     m_serialLink->configurePort();
     loadOptionMarks();
-}
-
-void frmMain::restoreGeometryFromPreferences()
-{
-    using namespace XMLPreferences;
-    const QPoint centred = centredOnScreen0(kMainSize);
-    QRect wanted(GetPrefInteger(Key::MainLeft, centred.x()), GetPrefInteger(Key::MainTop, centred.y()),
-                 GetPrefInteger(Key::MainWidth, kMainSize.width()),
-                 GetPrefInteger(Key::MainHeight, kMainSize.height()));
-    QList<QRect> screens;
-    for (const QScreen *screen : QGuiApplication::screens())
-        screens.append(screen->availableGeometry());
-    const QRect place = Placement::keepOnScreen(wanted, screens);
-    resize(place.size());
-    move(place.topLeft());
 }
 
 void frmMain::loadOptionMarks()
@@ -324,13 +308,9 @@ void frmMain::Event_Close()
         QuerySaveChanges();
     // Tells the program on the BBC to stop, and closes the port, while the link holds it open.
     m_serialLink->quitCompanion();
-    using namespace XMLPreferences;
-    SetPrefInteger(Key::MainLeft, x());
-    SetPrefInteger(Key::MainTop, y());
-    SetPrefInteger(Key::MainWidth, width());
-    SetPrefInteger(Key::MainHeight, height());
+    WindowPlace::store(*this, QStringLiteral("Main"));
     storeOptionMarks();
-    WritePrefFile();
+    XMLPreferences::WritePrefFile();
     QCoreApplication::quit();
 }
 

@@ -219,8 +219,6 @@ protected:
 
 private:
     frmMain();
-    // The window's place from the preferences, kept on a visible screen.
-    void restoreGeometryFromPreferences();
     // Sets the option check marks from the preferences, and stores them back.
     void loadOptionMarks();
     void storeOptionMarks();

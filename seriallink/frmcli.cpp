@@ -1,11 +1,13 @@
 #include "seriallink/frmcli.h"
 
+#include "appshell/hostdialogs.h"
+#include "appshell/latin1text.h"
 #include "appshell/preferences.h"
+#include "appshell/windowplace.h"
+#include "seriallink/link.h"
 #include "seriallink/linkstate.h"
-#include "seriallink/module7.h"
 #include "seriallink/protocol/banners.h"
 #include "seriallink/seriallink.h"
-#include "viewers/frmview.h"
 #include "viewers/textpane.h"
 
 #include <QAction>
@@ -17,15 +19,13 @@
 #include <QPointer>
 #include <QTextCharFormat>
 
+#include <filesystem>
+#include <optional>
+
 namespace
 {
 
 QPointer<frmCLI> s_console;
-
-QString latin1(const std::string &text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The standard editing commands act on whichever of the console's controls has the focus.
 template <typename LineEditStep, typename PaneStep>
@@ -161,15 +161,7 @@ void frmCLI::AddMenuHandlers()
 
 void frmCLI::Event_Open()
 {
-    using namespace XMLPreferences;
-    const QPoint centred = centredOnScreen0(kCLISize);
-    const auto &prefs = link().hooks;
-    const int left = prefs.getPrefInteger(Key::CLILeft, centred.x());
-    const int top = prefs.getPrefInteger(Key::CLITop, centred.y());
-    const int width = prefs.getPrefInteger(Key::CLIWidth, kCLISize.width());
-    const int height = prefs.getPrefInteger(Key::CLIHeight, kCLISize.height());
-    resize(width, height);
-    move(left, top);
+    WindowPlace::restore(*this, QStringLiteral("CLI"), XMLPreferences::kCLISize);
     Form_Resize();
     txtCmd->setFocus();
 }
@@ -181,13 +173,8 @@ void frmCLI::Event_Resized()
 
 void frmCLI::Event_Close()
 {
-    using namespace XMLPreferences;
-    const auto &prefs = link().hooks;
-    prefs.setPrefInteger(Key::CLILeft, x());
-    prefs.setPrefInteger(Key::CLITop, y());
-    prefs.setPrefInteger(Key::CLIWidth, width());
-    prefs.setPrefInteger(Key::CLIHeight, height());
-    prefs.writePrefFile();
+    WindowPlace::store(*this, QStringLiteral("CLI"));
+    XMLPreferences::WritePrefFile();
 }
 
 void frmCLI::Form_Resize()
@@ -263,7 +250,8 @@ bool frmCLI::txtCmd_KeyDown(const QString &key)
         std::string answer;
         const bool answered = asked && Module7::Get_Response(answer, kChunkSize);
         if (!gone())
-            link.showMessage(answered ? latin1(answer) : QStringLiteral("Problem sending * Command"),
+            link.showMessage(answered ? Latin1Text::shown(answer)
+                                      : QStringLiteral("Problem sending * Command"),
                              QStringLiteral("* Command Error"));
     };
 
@@ -303,7 +291,7 @@ bool frmCLI::txtCmd_KeyDown(const QString &key)
 
 bool frmCLI::showOutput(const std::string &output)
 {
-    const QString shown = TextPane::withLineFeeds(latin1(output));
+    const QString shown = TextPane::withLineFeeds(Latin1Text::shown(output));
     if (shown.isEmpty())
         return true;
     if (shown.size() > 1) {
@@ -335,10 +323,11 @@ bool frmCLI::EditFindNext_Action()
 bool frmCLI::FileSaveFile_Action()
 {
     QPointer<frmCLI> self(this);
-    const QString file = frmView::saveFileDialog(this, gName);
-    if (!self || file.isEmpty())
+    const std::optional<std::filesystem::path> chosen =
+        HostDialogs::choose({HostDialogs::Kind::SaveFile, QString(), gName, this});
+    if (!self || !chosen)
         return false;
-    TextPane::saveText(m_text, file);
+    TextPane::saveText(m_text, HostDialogs::toText(*chosen));
     return false;
 }
 

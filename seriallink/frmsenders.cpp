@@ -1,7 +1,7 @@
 #include "seriallink/frmsenders.h"
 
+#include "seriallink/link.h"
 #include "seriallink/linkstate.h"
-#include "seriallink/module7.h"
 #include "seriallink/seriallink.h"
 
 #include <QFile>

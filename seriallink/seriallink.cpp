@@ -1,21 +1,23 @@
 #include "seriallink/seriallink.h"
 
 #include "appshell/app.h"
+#include "appshell/hostdialogs.h"
 #include "appshell/mainmenu.h"
-#include "appshell/preferences.h"
 #include "seriallink/frmtrace.h"
+#include "seriallink/link.h"
 #include "seriallink/linkstate.h"
-#include "seriallink/module7.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QPointer>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QTimer>
 #include <QWidget>
+
+#include <filesystem>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <termios.h>
@@ -120,12 +122,6 @@ SerialLink::SerialLink(QObject *parent) : QObject(parent)
 
     hooks.portList = machinePorts;
     hooks.chosenSpeed = checkedSpeed;
-    hooks.saveFileName = [](const QString &defaultName) {
-        return QFileDialog::getSaveFileName(nullptr, QString(), defaultName, "Any (*)");
-    };
-    hooks.getPrefInteger = XMLPreferences::GetPrefInteger;
-    hooks.setPrefInteger = XMLPreferences::SetPrefInteger;
-    hooks.writePrefFile = XMLPreferences::WritePrefFile;
     hooks.showModal = showWindowModally;
     hooks.companionFile = App::CompanionFile;
 
@@ -286,7 +282,7 @@ void SerialLink::showMessage(const QString &text, const QString &title) const
 bool SerialLink::TraceWindow_Action()
 {
     Module1::gTraceWindow = true;
-    Module1::frmTr = new frmTrace(*this);
+    Module1::frmTr = new frmTrace;
     Module1::frmTr->setWindowTitle("Trace");
     Module1::frmTr->show();
     return false;
@@ -294,9 +290,11 @@ bool SerialLink::TraceWindow_Action()
 
 bool SerialLink::TraceToFile_Action()
 {
-    const QString name = hooks.saveFileName ? hooks.saveFileName("trace.log") : QString();
-    if (name.isEmpty())
+    const std::optional<std::filesystem::path> chosen = HostDialogs::choose(
+        {HostDialogs::Kind::SaveFile, QStringLiteral("Any (*)"), QStringLiteral("trace.log")});
+    if (!chosen)
         return false;
+    const QString name = HostDialogs::toText(*chosen);
     if (Module1::gTraceFileOpen) {
         Module1::gTraceFile.reset();
         Module1::gTraceFileOpen = false;

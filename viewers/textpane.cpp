@@ -1,5 +1,6 @@
 #include "viewers/textpane.h"
 
+#include "appshell/latin1text.h"
 #include "engine/image.h"
 #include "viewers/frmfind.h"
 #include "viewers/printing.h"
@@ -119,7 +120,7 @@ void saveText(const QString &text, const QString &file)
 {
     // The text goes out as the one line it is, its own lines ending in CR LF, and ends in CR LF
     // itself; a failed write leaves any earlier file in place.
-    QByteArray contents = text.toLatin1();
+    QByteArray contents = QByteArray::fromStdString(Latin1Text::bytes(text));
     contents.append("\r\n");
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(contents) != contents.size() || !out.commit())

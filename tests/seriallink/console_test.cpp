@@ -10,7 +10,6 @@
 #include "seriallink/protocol/banners.h"
 #include "tests/support/uirecorder.h"
 #include "viewers/frmfind.h"
-#include "viewers/frmview.h"
 #include "viewers/viewstate.h"
 
 #include <QAction>
@@ -65,7 +64,6 @@ protected:
         LinkTest::SetUp();
         m_bbc->setStarReply("CAT", prints(kCatOutput));
         m_savedFind = frmFind::showModal;
-        m_savedSave = frmView::saveFileDialog;
     }
     void TearDown() override
     {
@@ -73,7 +71,6 @@ protected:
             m_cli->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         frmFind::showModal = m_savedFind;
-        frmView::saveFileDialog = m_savedSave;
         LinkTest::TearDown();
     }
 
@@ -101,7 +98,6 @@ protected:
     QPointer<frmCLI> m_cli;
     TestSupport::UiRecorder m_ui;
     std::function<void(frmFind &)> m_savedFind;
-    std::function<QString(QWidget *, const QString &)> m_savedSave;
 };
 
 TEST_F(Console, ConnectsFirstThenShowsTheOutputWithoutTheBannerAndClearsTheCommand)
@@ -259,15 +255,13 @@ TEST_F(Console, FindFindNextAndSaveFileWorkOnThePane)
     bar->item("EditFindNext")->trigger();
     EXPECT_EQ(m_cli->fp, -1);
 
-    const QString target = m_companionDir.filePath("console.txt");
-    QString offered = "unset";
-    frmView::saveFileDialog = [&](QWidget *, const QString &name) {
-        offered = name;
-        return target;
-    };
+    m_saveName = m_companionDir.filePath("console.txt");
     bar->item("FileSaveFile")->trigger();
-    EXPECT_EQ(offered, "");
-    QFile saved(target);
+    ASSERT_EQ(m_dialogs.size(), 1u);
+    EXPECT_EQ(m_dialogs[0].kind, HostDialogs::Kind::SaveFile);
+    EXPECT_EQ(m_dialogs[0].defaultPath, "");
+    EXPECT_EQ(m_dialogs[0].filter, "");
+    QFile saved(m_saveName);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("GAMES\r\ngames\r\n\r\n"));
 }
@@ -277,22 +271,19 @@ TEST_F(Console, OpensCentredAtItsDefaultSizeAndRemembersItsPlace)
     const QPoint centred = XMLPreferences::centredOnScreen0(XMLPreferences::kCLISize);
     console();
     EXPECT_EQ(m_cli->windowTitle(), "* Commands");
-    EXPECT_EQ(m_cli->size(), QSize(611, 359));
-    EXPECT_EQ(m_cli->pos(), centred);
+    EXPECT_EQ(m_cli->geometry(), QRect(centred, QSize(611, 359)));
     EXPECT_EQ(m_cli->txtCmd->height(), frmCLI::kCommandHeight);
     EXPECT_EQ(m_cli->rtbCLI->height() + frmCLI::kCommandHeight, m_cli->centralWidget()->height());
-    m_cli->move(40, 50);
-    m_cli->resize(500, 300);
+    m_cli->setGeometry(40, 50, 500, 300);
     m_cli->close();
-    EXPECT_EQ(m_prefs["CLILeft"], 40);
-    EXPECT_EQ(m_prefs["CLITop"], 50);
-    EXPECT_EQ(m_prefs["CLIWidth"], 500);
-    EXPECT_EQ(m_prefs["CLIHeight"], 300);
-    EXPECT_EQ(m_prefWrites, 1);
+    XMLPreferences::InitPrefFile(XMLPreferences::kPrefFileName); // read back from the file
+    EXPECT_EQ(XMLPreferences::GetPrefInteger("CLILeft", 0), 40);
+    EXPECT_EQ(XMLPreferences::GetPrefInteger("CLITop", 0), 50);
+    EXPECT_EQ(XMLPreferences::GetPrefInteger("CLIWidth", 0), 500);
+    EXPECT_EQ(XMLPreferences::GetPrefInteger("CLIHeight", 0), 300);
     QCoreApplication::processEvents();
     console();
-    EXPECT_EQ(m_cli->pos(), QPoint(40, 50));
-    EXPECT_EQ(m_cli->size(), QSize(500, 300));
+    EXPECT_EQ(m_cli->geometry(), QRect(40, 50, 500, 300));
 }
 
 TEST_F(Console, WithoutASerialPortOnlyTheMessageIsShown)
