@@ -7,8 +7,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QPointer>
+#include <QStandardPaths>
 
 namespace
 {
@@ -83,6 +86,16 @@ void App::DoEvents()
 QString App::ExecutableFile()
 {
     return QCoreApplication::applicationFilePath();
+}
+
+QString App::CompanionFile(const QString &name)
+{
+    const QString beside = QDir(QFileInfo(ExecutableFile()).absolutePath()).absoluteFilePath(name);
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("tavisk/") + name);
+    return installed.isEmpty() ? beside : installed;
 }
 
 bool App::eventFilter(QObject *watched, QEvent *event)

@@ -1,38 +1,30 @@
 #include "viewers/frmview.h"
 
-#include "appshell/app.h"
 #include "appshell/hostdialogs.h"
 #include "appshell/latin1text.h"
-#include "appshell/mainwindowlink.h"
 #include "appshell/preferences.h"
 #include "appshell/windowplace.h"
 #include "engine/catalogue.h"
 #include "engine/image.h"
-#include "viewers/frmfind.h"
 #include "viewers/frmviewmenu.h"
-#include "viewers/printing.h"
 #include "viewers/render/basic.h"
 #include "viewers/render/catalogue.h"
 #include "viewers/render/disassembler.h"
 #include "viewers/render/text.h"
 #include "viewers/render/wordwise.h"
+#include "viewers/textpane.h"
 #include "viewers/viewstate.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QSaveFile>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <span>
 
@@ -134,15 +126,7 @@ void frmView::AddMenuHandlers()
     });
     connect(m_menuBar->item("EditSelectAll"), &QAction::triggered, rtbView, &QPlainTextEdit::selectAll);
 
-    // Quit ends the program as the main menu's Quit does: by closing the main window, which
-    // offers to save the image first.
-    connect(m_menuBar->item("FileQuit"), &QAction::triggered, this, [] {
-        App *app = App::instance();
-        if (MainWindowLink *main = app ? app->mainWindow() : nullptr)
-            main->window()->close();
-        else
-            QCoreApplication::quit();
-    });
+    connect(m_menuBar->item("FileQuit"), &QAction::triggered, this, &frmViewMenu::quitProgram);
 }
 
 void frmView::Event_Open()
@@ -222,13 +206,7 @@ void frmView::Show_File()
 
 void frmView::ShowData(const QString &text, Render::Style style)
 {
-    QString shown;
-    shown.reserve(text.size() + text.size() / 16);
-    for (const QChar c : text) {
-        shown.append(c);
-        if (c == QLatin1Char('\r'))
-            shown.append(QLatin1Char('\n'));
-    }
+    const QString shown = TextPane::withLineFeeds(text);
     if (shown.size() > 1) {
         QPointer<frmView> self(this);
         Module1::doEvents();
@@ -238,11 +216,7 @@ void frmView::ShowData(const QString &text, Render::Style style)
     QTextCharFormat format;
     format.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
     format.setFontUnderline(style.underline);
-    // Always at the very end, whatever the user selected meanwhile.
-    QTextCursor cursor = rtbView->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(shown, format);
-    rtbView->setTextCursor(cursor);
+    TextPane::append(*rtbView, shown, format);
     m_text += shown;
 }
 
@@ -386,71 +360,17 @@ void frmView::ShowWordwise()
 
 // ---- Find
 
-int32_t frmView::findFrom(int32_t start) const
-{
-    if (Module1::gStr.isEmpty())
-        return 0;
-    const qsizetype at =
-        rtbView->document()->toRawText().indexOf(Module1::gStr, start - 1, Qt::CaseInsensitive);
-    return at < 0 ? 0 : static_cast<int32_t>(at + 1);
-}
-
-int frmView::lineOf(int position) const
-{
-    const QTextBlock block = rtbView->document()->findBlock(position);
-    const QTextLayout *layout = block.layout();
-    if (!block.isValid() || !layout || layout->lineCount() == 0)
-        return block.isValid() ? block.firstLineNumber() : 0;
-    return block.firstLineNumber() + layout->lineForTextPosition(position - block.position()).lineNumber();
-}
-
-void frmView::showHit()
-{
-    QTextCursor hit(rtbView->document());
-    hit.setPosition(fp - 1);
-    hit.setPosition(std::min<int>(fp - 1 + Module1::gStr.size(), rtbView->document()->characterCount() - 1),
-                    QTextCursor::KeepAnchor);
-    // Rows are counted in the window's own font, as the view has always measured them.
-    const int rows = rtbView->height() / QFontMetrics(font()).height();
-    const int line = lineOf(fp);
-    QScrollBar *scroll = rtbView->verticalScrollBar();
-    const int top = scroll->value();
-    rtbView->setTextCursor(hit);
-    scroll->setValue(line < top || line > top + rows - 1 ? std::max(0, line - rows / 2) : top);
-    rtbView->viewport()->update();
-}
-
 bool frmView::EditFind_Action()
 {
-    QPointer<frmView> self(this);
-    QPointer<frmFind> dialog = new frmFind(this);
-    frmFind::showModal(*dialog);
-    delete dialog.data();
-    if (!self)
-        return false;
-    if (!Module1::gDoFind) {
-        fp = -1;
-        return false;
-    }
-    if (!searchFrom(1))
-        Module1::showMessage("Text Not Found");
+    if (const std::optional<int32_t> hit = TextPane::find(*rtbView))
+        fp = *hit;
     return false;
 }
 
 bool frmView::EditFindNext_Action()
 {
-    if (fp != -1)
-        searchFrom(fp + 1);
+    fp = TextPane::findNext(*rtbView, fp);
     return false;
-}
-
-bool frmView::searchFrom(int32_t start)
-{
-    const int32_t hit = findFrom(start);
-    fp = hit == 0 ? -1 : hit;
-    if (hit != 0)
-        showHit();
-    return hit != 0;
 }
 
 // ---- Save, page setup, print
@@ -462,32 +382,19 @@ bool frmView::FileSaveFile_Action()
         HostDialogs::choose({HostDialogs::Kind::SaveFile, QString(), gName, this});
     if (!self || !chosen)
         return false;
-    const QString file = HostDialogs::toText(*chosen);
-    // The text goes out as the one line it is, its own lines ending in CR LF, and ends in CR LF
-    // itself; a failed write leaves any earlier file in place.
-    QByteArray contents = QByteArray::fromStdString(bytes(m_text));
-    contents.append("\r\n");
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(contents) != contents.size() || !out.commit())
-        Module1::showMessage("Cannot Save File : " + file.toStdString());
+    TextPane::saveText(m_text, HostDialogs::toText(*chosen));
     return false;
 }
 
 bool frmView::FilePageSetup_Action()
 {
-    QPointer<frmView> self(this);
-    QString setup = PageSetup;
-    ViewPrinting::pageSetup(setup, this);
-    if (self)
-        PageSetup = setup;
+    if (const std::optional<QString> setup = TextPane::pageSetup(*rtbView, PageSetup))
+        PageSetup = *setup;
     return false;
 }
 
 bool frmView::FilePrint_Action()
 {
-    // Printed from a copy: the print dialog runs events, and the window may close meanwhile.
-    std::unique_ptr<QTextDocument> text(rtbView->document()->clone());
-    text->setDefaultFont(rtbView->font());
-    ViewPrinting::print(*text, PageSetup, this);
+    TextPane::print(*rtbView, PageSetup);
     return false;
 }

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSerialPort>
+#include <QWidget>
 
 #include <random>
 
@@ -41,6 +42,9 @@ void LinkTest::SetUp()
         return m_saveName.isEmpty() ? std::nullopt
                                     : std::optional<std::filesystem::path>(HostDialogs::toPath(m_saveName));
     };
+    // Nothing blocks: a serial window is shown and the test drives it.
+    m_link->hooks.showModal = [](QWidget &window) { window.show(); };
+    m_link->hooks.companionFile = [this](const QString &name) { return m_companionDir.filePath(name); };
     ASSERT_TRUE(m_prefFolder.isValid());
     XMLPreferences::setPrefFolder(m_prefFolder.path());
     XMLPreferences::InitPrefFile(XMLPreferences::kPrefFileName);

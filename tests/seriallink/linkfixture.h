@@ -35,6 +35,8 @@ protected:
     QString m_saveName;                                  // what the save dialog answers; cancelled when empty
     std::vector<HostDialogs::Request> m_dialogs;
     QTemporaryDir m_prefFolder;
+    // The folder in which the program's companion files ("quorrel.bas", "Aform") are looked for.
+    QTemporaryDir m_companionDir;
 
     std::unique_ptr<sim::SimBbc> m_bbc;
     std::unique_ptr<SerialLink> m_link;
