@@ -79,39 +79,6 @@ void MsgBar(const std::string &text, bool /*flag*/)
         ui.windowTitle(title);
 }
 
-bool inImage(int64_t offset, int64_t length)
-{
-    return offset >= 0 && length >= 0 && offset <= static_cast<int64_t>(DiscImg.size()) &&
-           length <= static_cast<int64_t>(DiscImg.size()) - offset;
-}
-
-int32_t GetByte(int64_t offset, int32_t mask)
-{
-    if (!inImage(offset, 1))
-        return 0;
-    return DiscImg[static_cast<size_t>(offset)] & mask;
-}
-
-uint32_t readLE(int64_t offset, int bytes)
-{
-    uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = (value << 8) | static_cast<uint32_t>(GetByte(offset + i, 0xFF));
-    return value;
-}
-
-void putByte(int64_t offset, uint8_t value)
-{
-    if (inImage(offset, 1))
-        DiscImg[static_cast<size_t>(offset)] = value;
-}
-
-void writeLE(int64_t offset, int bytes, uint32_t value)
-{
-    for (int i = 0; i < bytes; ++i)
-        putByte(offset + i, static_cast<uint8_t>((value >> (8 * i)) & 0xFF));
-}
-
 void showMessage(const std::string &text)
 {
     if (ui.message)

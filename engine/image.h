@@ -107,19 +107,56 @@ extern UiHooks ui;
 
 void Init();
 void MsgBar(const std::string &text, bool flag);
-// The image byte at offset ANDed with mask; 0 for an offset outside the image.
-int32_t GetByte(int64_t offset, int32_t mask);
 
 // Our own helpers around the hooks and the bounds-checked image access.
 void showMessage(const std::string &text);
 void setBusy(bool busy);
 void doEvents();
-bool inImage(int64_t offset, int64_t length);
-// Little-endian field of 1 to 4 bytes; 0 where it lies outside the image.
-uint32_t readLE(int64_t offset, int bytes);
+
+// The bounds-checked access to the image. Every walk of the catalogue reads and writes through
+// these, so they are inline.
+inline bool inImage(int64_t offset, int64_t length)
+{
+    return offset >= 0 && length >= 0 && offset <= static_cast<int64_t>(DiscImg.size()) &&
+           length <= static_cast<int64_t>(DiscImg.size()) - offset;
+}
+
+// The image byte at offset ANDed with mask; 0 for an offset outside the image.
+inline int32_t GetByte(int64_t offset, int32_t mask)
+{
+    if (!inImage(offset, 1))
+        return 0;
+    return DiscImg[static_cast<size_t>(offset)] & mask;
+}
+
+// Little-endian field of 1 to 4 bytes; 0 for each byte that lies outside the image.
+inline uint32_t readLE(int64_t offset, int bytes)
+{
+    if (inImage(offset, bytes)) {
+        // The whole field inside the image: one check for all its bytes.
+        uint32_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = (value << 8) | DiscImg[static_cast<size_t>(offset + i)];
+        return value;
+    }
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<uint32_t>(GetByte(offset + i, 0xFF));
+    return value;
+}
+
+inline void putByte(int64_t offset, uint8_t value)
+{
+    if (inImage(offset, 1))
+        DiscImg[static_cast<size_t>(offset)] = value;
+}
+
 // Writes a little-endian field; nothing is written outside the image.
-void writeLE(int64_t offset, int bytes, uint32_t value);
-void putByte(int64_t offset, uint8_t value);
+inline void writeLE(int64_t offset, int bytes, uint32_t value)
+{
+    for (int i = 0; i < bytes; ++i)
+        putByte(offset + i, static_cast<uint8_t>((value >> (8 * i)) & 0xFF));
+}
 
 // Replaces the image by a new block of the given size, releasing the old one first.
 void replaceImage(ImageBlock &&block);
