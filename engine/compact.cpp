@@ -173,18 +173,19 @@ bool BuildFileList(int32_t dirSector, std::string *problem)
     rows.maxDepth = Catalogue::kNoDepthLimit;
     rows.entry = [&](const Catalogue::Entry &entry, const Catalogue::Place &) {
         const int64_t e = entry.offset();
-        FileData row; // no name: one is read only for a message
+        const bool directory = entry.isDirectory();
+        // Made in place, without a name: one is read only for a message.
+        FileData &row = FileList.emplace_back();
+        FileCnt = static_cast<int32_t>(FileList.size());
+        row.FileType = directory ? 0 : 1;
         row.DirSector = entry.dir;
         row.FileSector = entry.child();
-        row.Slot = entry.slot;
-        row.ParentRow = holders.back();
-        const bool directory = entry.isDirectory();
-        row.FileType = directory ? 0 : 1;
         row.NumSector =
             directory
                 ? Catalogue::kDirSectors
                 : static_cast<int32_t>(Catalogue::sectorsFor(Module1::readLE(e + Catalogue::kLength, 4)));
-        appendRow(std::move(row));
+        row.Slot = entry.slot;
+        row.ParentRow = holders.back();
         return Catalogue::Step::Go;
     };
     // A directory's row is the one its entry just appended.
