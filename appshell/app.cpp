@@ -33,9 +33,10 @@ App *App::create()
         s_app = new App(qApp);
         // The desktop's open-document requests arrive as application events.
         qApp->installEventFilter(s_app);
-        // The bar becomes the application's menu bar; a bar without a parent is the Mac's global one.
-        frmMainMenu::instance();
     }
+    // The application object always has its bar: a bar without a parent is the Mac's global one, and
+    // a bar released with the main window that owned it is built again here.
+    frmMainMenu::instance();
     return s_app;
 }
 

@@ -13,7 +13,8 @@ class App : public QObject
 public:
     // The one application object, or nullptr before it was created.
     static App *instance();
-    // Creates the application object (once) and registers it with the platform.
+    // Creates the application object (once) and registers it with the platform; the object has the
+    // main menu bar from then on.
     static App *create();
 
     // Before a menu opens, and whenever the selection changes: enables the items that have rules.

@@ -15,7 +15,6 @@
 #include <QTreeWidgetItemIterator>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -24,46 +23,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-
-// 40 groups in the root, 40 directories in each, and one more level below 360 of those: 2,000
-// directories. Files: 6 in each group, 11 in each directory of the second level, 6 in each of the
-// third: 20,000, of 1 byte to 5,000 bytes.
-constexpr int kGroups = 40;
-constexpr int kPerGroup = 40;
-constexpr int kDeeper = 360;
-
-std::string discLines(int &directories, int &files)
-{
-    std::string lines;
-    int n = 0;
-    const auto addFiles = [&](const std::string &dir, int count) {
-        for (int f = 0; f < count; ++f, ++n) {
-            char line[96];
-            std::snprintf(line, sizeof line, "%s.F%02d 1900 801F %X\n", dir.c_str(), f,
-                          1 + (n * 7919) % 5000);
-            lines += line;
-        }
-    };
-    for (int g = 0; g < kGroups; ++g) {
-        const std::string group = "$.G" + std::to_string(g);
-        lines += group + "/\n";
-        ++directories;
-        addFiles(group, 6);
-        for (int d = 0; d < kPerGroup; ++d) {
-            const std::string dir = group + ".D" + std::to_string(d);
-            lines += dir + "/\n";
-            ++directories;
-            addFiles(dir, 11);
-            if (g * kPerGroup + d < kDeeper) {
-                lines += dir + ".S/\n";
-                ++directories;
-                addFiles(dir + ".S", 6);
-            }
-        }
-    }
-    files = n;
-    return lines;
-}
 
 struct Setup {
     QTemporaryDir folder;
@@ -84,7 +43,8 @@ Setup &setup()
         Module1::ui.message = [](const std::string &text) { std::cerr << "message: " << text << "\n"; };
         made->window = frmMain::instance();
 
-        TestSupport::buildImage(discLines(made->directories, made->files), 2048 * 4 * 33);
+        TestSupport::buildImage(TestSupport::bigHardDiscLines(made->directories, made->files),
+                                TestSupport::kBigHardDiscSectors);
         made->image = fs::path(made->folder.path().toStdString()) / "big.dat";
         Module2::SaveDisc_DAT(made->image);
     }

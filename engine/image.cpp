@@ -72,11 +72,13 @@ void MsgBar(const std::string &text, bool /*flag*/)
 {
     if (ui.statusLine)
         ui.statusLine(text);
-    std::string title = "Tavisk - " + gsRoot;
-    if (gDirty)
-        title += "*";
     if (ui.windowTitle)
-        ui.windowTitle(title);
+        ui.windowTitle(titleText(true));
+}
+
+std::string titleText(bool markUnsaved)
+{
+    return "Tavisk - " + gsRoot + (markUnsaved && gDirty ? "*" : "");
 }
 
 void showMessage(const std::string &text)

@@ -107,6 +107,9 @@ extern UiHooks ui;
 
 void Init();
 void MsgBar(const std::string &text, bool flag);
+// The main window's title: "Tavisk - " and the image name, with "*" while there are unsaved changes
+// when markUnsaved asks for it. MsgBar and the main window's rebuilds and saves all show this.
+std::string titleText(bool markUnsaved);
 
 // Our own helpers around the hooks and the bounds-checked image access.
 void showMessage(const std::string &text);

@@ -1,18 +1,20 @@
 #include "seriallink/seriallink.h"
 
+#include "appshell/hostdialogs.h"
 #include "appshell/mainmenu.h"
-#include "appshell/preferences.h"
 #include "seriallink/frmtrace.h"
+#include "seriallink/link.h"
 #include "seriallink/linkstate.h"
-#include "seriallink/module7.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QTimer>
+
+#include <filesystem>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <termios.h>
@@ -78,12 +80,6 @@ SerialLink::SerialLink(QObject *parent) : QObject(parent)
 
     hooks.portList = machinePorts;
     hooks.chosenSpeed = checkedSpeed;
-    hooks.saveFileName = [](const QString &defaultName) {
-        return QFileDialog::getSaveFileName(nullptr, QString(), defaultName, "Any (*)");
-    };
-    hooks.getPrefInteger = XMLPreferences::GetPrefInteger;
-    hooks.setPrefInteger = XMLPreferences::SetPrefInteger;
-    hooks.writePrefFile = XMLPreferences::WritePrefFile;
 
     s_current = this;
 }
@@ -240,7 +236,7 @@ void SerialLink::showMessage(const QString &text, const QString &title) const
 bool SerialLink::TraceWindow_Action()
 {
     Module1::gTraceWindow = true;
-    Module1::frmTr = new frmTrace(*this);
+    Module1::frmTr = new frmTrace;
     Module1::frmTr->setWindowTitle("Trace");
     Module1::frmTr->show();
     return false;
@@ -248,9 +244,11 @@ bool SerialLink::TraceWindow_Action()
 
 bool SerialLink::TraceToFile_Action()
 {
-    const QString name = hooks.saveFileName ? hooks.saveFileName("trace.log") : QString();
-    if (name.isEmpty())
+    const std::optional<std::filesystem::path> chosen = HostDialogs::choose(
+        {HostDialogs::Kind::SaveFile, QStringLiteral("Any (*)"), QStringLiteral("trace.log")});
+    if (!chosen)
         return false;
+    const QString name = HostDialogs::toText(*chosen);
     if (Module1::gTraceFileOpen) {
         Module1::gTraceFile.reset();
         Module1::gTraceFileOpen = false;

@@ -1,6 +1,6 @@
 #pragma once
 // The serial port and the receive time-out timer of the link, with the handlers bound to them,
-// and the link's ties to the rest of the program (port list, chosen speed, messages, dialogs).
+// and the link's ties to the rest of the program (port list, chosen speed, messages).
 
 #include <QObject>
 #include <QString>
@@ -50,12 +50,6 @@ public:
         // A modal message box with an OK button; an empty title means none. Unset, the
         // engine's message hook shows the text.
         std::function<void(const QString &text, const QString &title)> message;
-        // A save-file dialog for any kind of file; the empty text when cancelled.
-        std::function<QString(const QString &defaultName)> saveFileName;
-        // The place of a window, kept as Integer preferences (Left, Top, Width, Height).
-        std::function<int32_t(const QString &key, int32_t fallback)> getPrefInteger;
-        std::function<void(const QString &key, int32_t value)> setPrefInteger;
-        std::function<void()> writePrefFile;
     };
     Hooks hooks;
 

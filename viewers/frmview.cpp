@@ -1,8 +1,11 @@
 #include "viewers/frmview.h"
 
 #include "appshell/app.h"
+#include "appshell/hostdialogs.h"
+#include "appshell/latin1text.h"
 #include "appshell/mainwindowlink.h"
 #include "appshell/preferences.h"
+#include "appshell/windowplace.h"
 #include "engine/catalogue.h"
 #include "engine/image.h"
 #include "viewers/frmfind.h"
@@ -18,7 +21,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -29,13 +31,10 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
-
-std::function<QString(QWidget *parent, const QString &defaultName)> frmView::saveFileDialog =
-    [](QWidget *parent, const QString &defaultName) {
-        return QFileDialog::getSaveFileName(parent, QString(), defaultName);
-    };
 
 namespace
 {
@@ -48,22 +47,13 @@ struct BusyCursor {
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
-QString latin1(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string bytes(const QString &text)
-{
-    return text.toLatin1().toStdString();
-}
+using Latin1Text::bytes;
+using Latin1Text::shown;
 
 // A cell read as a hexadecimal number; 0 when it is not one.
 uint32_t hexCell(const QString &cell)
 {
-    bool ok = false;
-    const uint32_t value = cell.trimmed().toUInt(&ok, 16);
-    return ok ? value : 0;
+    return Latin1Text::hexCell(cell).value_or(0);
 }
 
 // The length of a directory block, which the hex view dumps for a directory row.
@@ -157,14 +147,7 @@ void frmView::AddMenuHandlers()
 
 void frmView::Event_Open()
 {
-    using namespace XMLPreferences;
-    const QPoint centred = centredOnScreen0(kViewSize);
-    const int left = GetPrefInteger(Key::ViewLeft, centred.x());
-    const int top = GetPrefInteger(Key::ViewTop, centred.y());
-    const int width = GetPrefInteger(Key::ViewWidth, kViewSize.width());
-    const int height = GetPrefInteger(Key::ViewHeight, kViewSize.height());
-    resize(width, height);
-    move(left, top);
+    WindowPlace::restore(*this, QStringLiteral("View"), XMLPreferences::kViewSize);
     Form_Resize();
     Module1::gViewForm = this;
 }
@@ -176,12 +159,8 @@ void frmView::Event_Resized()
 
 void frmView::Event_Close()
 {
-    using namespace XMLPreferences;
-    SetPrefInteger(Key::ViewLeft, x());
-    SetPrefInteger(Key::ViewTop, y());
-    SetPrefInteger(Key::ViewWidth, width());
-    SetPrefInteger(Key::ViewHeight, height());
-    WritePrefFile();
+    WindowPlace::store(*this, QStringLiteral("View"));
+    XMLPreferences::WritePrefFile();
 }
 
 void frmView::resizeEvent(QResizeEvent *event)
@@ -232,7 +211,7 @@ void frmView::Show_File()
             return;
     }
     for (const Render::Run &chunk : chunks) {
-        ShowData(latin1(chunk.text), chunk.style);
+        ShowData(shown(chunk.text), chunk.style);
         if (!self || m_closed)
             return;
     }
@@ -270,7 +249,7 @@ void frmView::ShowData(const QString &text, Render::Style style)
 void frmView::render()
 {
     const auto rowDirectory = [this] { return static_cast<int32_t>(hexCell(Selection.load)); };
-    const auto dirName = [](int32_t sector) { return latin1(Module2::GetDirName(sector)); };
+    const auto dirName = [](int32_t sector) { return shown(Module2::GetDirName(sector)); };
     switch (Tag) {
     case ViewText:
         ShowText();
@@ -322,7 +301,7 @@ void frmView::render()
 void frmView::showFileTitle(std::string_view title)
 {
     gName = Selection.name;
-    setWindowTitle(latin1(title) + gName);
+    setWindowTitle(shown(title) + gName);
 }
 
 std::span<const uint8_t> frmView::selectedFile() const
@@ -359,33 +338,33 @@ void frmView::ShowDis()
 
 void frmView::ShowMap()
 {
-    gName = latin1(Render::kMapName);
-    setWindowTitle(latin1(Render::kMapTitle));
+    gName = shown(Render::kMapName);
+    setWindowTitle(shown(Render::kMapTitle));
     Render::ShowMap(m_sink);
 }
 
 void frmView::ShowCat(int32_t sector)
 {
-    setWindowTitle(latin1(Render::kCatTitle));
+    setWindowTitle(shown(Render::kCatTitle));
     Render::ShowCat(m_sink, sector);
 }
 
 void frmView::ShowEX(int32_t sector)
 {
-    setWindowTitle(latin1(Render::kExTitle));
+    setWindowTitle(shown(Render::kExTitle));
     Render::ShowEX(m_sink, sector);
 }
 
 void frmView::ShowCatAll(int32_t sector, const QString &path)
 {
-    setWindowTitle(latin1(Render::kCatAllTitle));
-    gName = latin1(Render::ShowCatAll(m_sink, sector, bytes(path)));
+    setWindowTitle(shown(Render::kCatAllTitle));
+    gName = shown(Render::ShowCatAll(m_sink, sector, bytes(path)));
 }
 
 void frmView::ShowExAll(int32_t sector, const QString &path)
 {
-    setWindowTitle(latin1(Render::kExAllTitle));
-    gName = latin1(Render::ShowExAll(m_sink, sector, bytes(path)));
+    setWindowTitle(shown(Render::kExAllTitle));
+    gName = shown(Render::ShowExAll(m_sink, sector, bytes(path)));
 }
 
 void frmView::ShowWordwise()
@@ -479,12 +458,14 @@ bool frmView::searchFrom(int32_t start)
 bool frmView::FileSaveFile_Action()
 {
     QPointer<frmView> self(this);
-    const QString file = saveFileDialog(this, gName);
-    if (!self || file.isEmpty())
+    const std::optional<std::filesystem::path> chosen =
+        HostDialogs::choose({HostDialogs::Kind::SaveFile, QString(), gName, this});
+    if (!self || !chosen)
         return false;
+    const QString file = HostDialogs::toText(*chosen);
     // The text goes out as the one line it is, its own lines ending in CR LF, and ends in CR LF
     // itself; a failed write leaves any earlier file in place.
-    QByteArray contents = m_text.toLatin1();
+    QByteArray contents = QByteArray::fromStdString(bytes(m_text));
     contents.append("\r\n");
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(contents) != contents.size() || !out.commit())

@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -88,9 +87,6 @@ public:
     void ShowCatAll(int32_t sector, const QString &path);
     void ShowExAll(int32_t sector, const QString &path);
     void ShowWordwise();
-
-    // The save dialog: the chosen file, empty when cancelled. Tests replace it.
-    static std::function<QString(QWidget *parent, const QString &defaultName)> saveFileDialog;
 
     QPlainTextEdit *rtbView = nullptr;
 

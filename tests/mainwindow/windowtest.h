@@ -4,12 +4,12 @@
 // (an empty queue cancels), and recorded in dialogs.
 
 #include "appshell/app.h"
+#include "appshell/hostdialogs.h"
 #include "appshell/mainmenu.h"
 #include "appshell/preferences.h"
 #include "appshell/uihooks.h"
 #include "engine/image.h"
 #include "mainwindow/frmmain.h"
-#include "mainwindow/hostdialogs.h"
 #include "mainwindow/state.h"
 #include "seriallink/linkstate.h"
 
