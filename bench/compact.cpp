@@ -55,7 +55,7 @@ Disc makeFragmentedDisc(int files)
                       length);
         lines += line;
     }
-    if (!TestSupport::buildImage(lines, 2048 * 4 * 33)) {
+    if (!TestSupport::buildImage(lines, TestSupport::kBigHardDiscSectors)) {
         std::fprintf(stderr, "could not build the disc of %d files\n", files);
         std::abort();
     }

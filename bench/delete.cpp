@@ -45,7 +45,7 @@ Disc makeDisc(int files, bool scattered)
         for (int i = 0; i < files; ++i)
             lines += line("KEEP", i);
     }
-    if (!TestSupport::buildImage(lines, 2048 * 4 * 33)) {
+    if (!TestSupport::buildImage(lines, TestSupport::kBigHardDiscSectors)) {
         std::fprintf(stderr, "could not build the disc of %d files\n", files);
         std::abort();
     }
