@@ -3,14 +3,13 @@
 // Aim: well under a second for the whole open.
 
 #include "appshell/app.h"
-#include "appshell/preferences.h"
 #include "appshell/uihooks.h"
+#include "bench/qtbench.h"
 #include "engine/engine.h"
 #include "mainwindow/frmmain.h"
 #include "tests/support/imagebuilder.h"
 
-#include <QApplication>
-#include <QStandardPaths>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -18,6 +17,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -32,17 +32,12 @@ struct Setup {
     int files = 0;
 };
 
+std::unique_ptr<Setup> made;
+
 Setup &setup()
 {
-    static Setup *s = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QStandardPaths::setTestModeEnabled(true);
-        static int argc = 1;
-        static char name[] = "bench_browser";
-        static char *argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-        auto *made = new Setup;
-        XMLPreferences::setPrefFolder(made->folder.path());
+    if (!made) {
+        made = std::make_unique<Setup>();
         App::create();
         AppShell::wireEngineHooks();
         Module1::ui.message = [](const std::string &text) { std::cerr << "message: " << text << "\n"; };
@@ -52,9 +47,16 @@ Setup &setup()
                                 TestSupport::kBigHardDiscSectors);
         made->image = fs::path(made->folder.path().toStdString()) / "big.dat";
         Module2::SaveDisc_DAT(made->image);
-        return made;
-    }();
-    return *s;
+    }
+    return *made;
+}
+
+// The window goes before the application, and the folder with the image file goes with the setup.
+void tearDown()
+{
+    delete frmMain::existing();
+    AppShell::unwireEngineHooks();
+    made.reset();
 }
 
 void BM_OpenHardDiscAndShowTree(benchmark::State &state)
@@ -97,3 +99,8 @@ void BM_RebuildTree(benchmark::State &state)
 BENCHMARK(BM_RebuildTree)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+    return QtBench::run(argc, argv, tearDown);
+}
