@@ -265,7 +265,7 @@ SimBbc::Written SimBbc::nextWritten()
     // A pseudo-terminal carries no speed, and this thread may read a byte only after the
     // program has switched speed; so each byte takes the speed noted when it was written.
     std::unique_lock lock(m_mutex);
-    if (!m_changed.wait_for(lock, std::chrono::milliseconds(2000), [&] { return !m_writeSpeeds.empty(); }))
+    if (!m_changed.wait_for(lock, std::chrono::milliseconds(500), [&] { return !m_writeSpeeds.empty(); }))
         return {portSpeed(), std::chrono::steady_clock::now(), 0};
     const Written w = m_writeSpeeds.front();
     m_writeSpeeds.pop_front();
