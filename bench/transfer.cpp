@@ -32,20 +32,6 @@ constexpr int kBaud = 19200;
 constexpr int64_t kSectors = 2560;
 constexpr int32_t kReplySilenceMs = 20;
 
-void startApplication()
-{
-    static std::unique_ptr<QApplication> application;
-    if (application)
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    static int argc = 1;
-    static char name[] = "bench_transfer";
-    static char *argv[] = {name, nullptr};
-    application = std::make_unique<QApplication>(argc, argv);
-}
-
 // A freshly formatted 640K disc with 8K of incompressible bytes and 16K of text after its root.
 std::vector<uint8_t> sampleDisc()
 {
@@ -67,7 +53,6 @@ class Bench
 public:
     Bench()
     {
-        startApplication();
         m_saved = Module7::timeouts;
         Module7::timeouts.firstReplyByte = 2000;
         Module7::timeouts.replyByte = kReplySilenceMs;
@@ -82,7 +67,7 @@ public:
         m_link = std::make_unique<SerialLink>();
         const QString path = QString::fromStdString(m_bbc->slavePath());
         m_link->hooks.portList = [path] { return QStringList{path}; };
-        m_link->hooks.message = [](const QString &, const QString &) {};
+        m_link->hooks.message = [this](const QString &text, const QString &) { m_messages << text; };
         m_link->hooks.saveFileName = [this](const QString &) { return m_dir.filePath("disc.adl"); };
         m_link->hooks.getPrefInteger = [](const QString &, int32_t fallback) { return fallback; };
         m_link->hooks.setPrefInteger = [](const QString &, int32_t) {};
@@ -108,7 +93,8 @@ public:
     {
         for (QWidget *w : QApplication::topLevelWidgets())
             w->close();
-        QCoreApplication::processEvents();
+        // Closed transfer windows delete themselves: let that happen while the link still exists.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_link->closePort();
         Module1::gSerialPortOpen = false;
         m_link.reset();
@@ -118,6 +104,8 @@ public:
     }
 
     sim::SimBbc &bbc() { return *m_bbc; }
+    // The messages the transfers showed, for an error report.
+    std::string messages() const { return m_messages.join("; ").toStdString(); }
     // The image file that a send reads, in the layout of its name.
     void writeImage(const std::vector<uint8_t> &disc)
     {
@@ -163,6 +151,7 @@ private:
     QTemporaryDir m_dir;
     Module7::Timeouts m_saved;
     Transfers::Hooks m_savedHooks;
+    QStringList m_messages;
     int64_t m_toBbc = 0;
     int64_t m_fromBbc = 0;
     int64_t m_replies = 0;
@@ -183,7 +172,7 @@ void BM_Receive640K(benchmark::State &state)
         seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     }
     if (!ok)
-        state.SkipWithError("the receive did not end cleanly");
+        state.SkipWithError(("the receive did not end cleanly: " + bench.messages()).c_str());
     bench.report(state, seconds, 0);
 }
 
@@ -207,7 +196,7 @@ void BM_Send640K(benchmark::State &state)
         paced = bench.streamBytesSinceMark();
     }
     if (bench.bbc().disc(0) != disc)
-        state.SkipWithError("the BBC's disc is not the image sent");
+        state.SkipWithError(("the BBC's disc is not the image sent: " + bench.messages()).c_str());
     bench.report(state, seconds, paced);
 }
 
@@ -215,3 +204,16 @@ BENCHMARK(BM_Receive640K)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime(
 BENCHMARK(BM_Send640K)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
+
+// The application lives inside main, so that it is gone before the library's statics are.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -179,6 +179,12 @@ struct DiscCase {
     int mode;
 };
 
+// Table rows print by name.
+void PrintTo(const DiscCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ReceiveDisc : public TransferTest, public ::testing::WithParamInterface<DiscCase>
 {
 };
@@ -328,6 +334,11 @@ struct FaultCase {
     const char *counters; // retries, bad CRCs, bad sectors
     bool clean;
 };
+
+void PrintTo(const FaultCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 sim::TransferFaults faults(void (*set)(sim::TransferFaults &))
 {
@@ -539,6 +550,11 @@ struct Refusal {
     const char *file;
     const char *message;
 };
+
+void PrintTo(const Refusal &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class ReceiveRefusal : public TransferTest, public ::testing::WithParamInterface<Refusal>
 {
