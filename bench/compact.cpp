@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -54,7 +56,13 @@ const Disc &fragmentedDisc()
         TestSupport::buildImage(lines, 2048 * 4 * 33);
         for (int h = 0; h < kHoles; ++h) {
             const int i = h * (kFiles / kHoles);
-            Module2::DeleteFile(TestSupport::directorySector(directoryPath(i)), fileName(i), false, false);
+            // A hole not punched would leave nothing to compact and the figures meaningless.
+            if (Module2::DeleteFile(TestSupport::directorySector(directoryPath(i)), fileName(i), false,
+                                    false)) {
+                std::fprintf(stderr, "could not delete %s.%s\n", directoryPath(i).c_str(),
+                             fileName(i).c_str());
+                std::abort();
+            }
         }
         Disc d;
         d.image = Module1::DiscImg;

@@ -23,7 +23,7 @@ struct Region {
 // Phase 1: the first region that holds size bytes, or -1.
 int chooseRegion(int64_t size);
 // Phase 1 with its refusal: -1 after the "Not Enough Free Contiguous Space on Disc" message.
-int chooseRegionOrRefuse(int64_t size);
+[[nodiscard]] int chooseRegionOrRefuse(int64_t size);
 // Phase 2: zeroes the sectors that size bytes take at the region's start; returns that start sector.
 int64_t clearRun(int region, int64_t size);
 // Phase 3: the region gives up the sectors that size bytes take, from its start; writes the map back.

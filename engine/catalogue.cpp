@@ -1,6 +1,7 @@
 #include "engine/catalogue.h"
 
 #include "engine/image.h"
+#include "engine/walk.h"
 
 #include <algorithm>
 #include <charconv>
@@ -108,12 +109,13 @@ int compareNames(const std::string &a, const std::string &b)
 
 int sortedPosition(int64_t dirSector, const std::string &name)
 {
-    for (int slot = 0; slot < kSlots; ++slot) {
-        if (unusedSlot(dirSector, slot) ||
-            compareNames(Module2::GetName(static_cast<int32_t>(dirSector), slot), name) > 0)
-            return slot;
+    int position = 0;
+    for (const Entry entry : entries(static_cast<int32_t>(dirSector))) {
+        if (compareNames(entry.name(), name) > 0)
+            return entry.slot;
+        position = entry.slot + 1;
     }
-    return kSlots;
+    return position;
 }
 
 void openSlot(int64_t dirSector, int p)
@@ -193,7 +195,7 @@ std::optional<uint32_t> parseHex(std::string_view text, size_t minDigits, size_t
 int entryCount(int64_t dirSector)
 {
     int n = 0;
-    while (n < kSlots && !unusedSlot(dirSector, n))
+    for ([[maybe_unused]] const Entry entry : entries(static_cast<int32_t>(dirSector)))
         ++n;
     return n;
 }
@@ -213,12 +215,9 @@ std::string GetName(int32_t dirSector, int32_t slot)
 int32_t GetPos(int32_t dirSector, const std::string &name)
 {
     const std::string wanted = upperCase(name);
-    for (int slot = 0; slot < Catalogue::kSlots; ++slot) {
-        if (Catalogue::unusedSlot(dirSector, slot))
-            return -1;
-        if (upperCase(GetName(dirSector, slot)) == wanted)
-            return slot;
-    }
+    for (const Catalogue::Entry entry : Catalogue::entries(dirSector))
+        if (upperCase(entry.name()) == wanted)
+            return entry.slot;
     return -1;
 }
 
@@ -307,12 +306,9 @@ bool DirectoryContainsDirectories(int32_t dirSector)
 {
     if (!Catalogue::markerTest(dirSector))
         return false;
-    for (int slot = 0; slot < Catalogue::kSlots; ++slot) {
-        if (Catalogue::unusedSlot(dirSector, slot))
-            return false;
-        if (Catalogue::hasAttribute(Catalogue::entryOffset(dirSector, slot), Catalogue::kDirectory))
+    for (const Catalogue::Entry entry : Catalogue::entries(dirSector))
+        if (entry.isDirectory())
             return true;
-    }
     return false;
 }
 

@@ -4,10 +4,10 @@
 #include "engine/catalogue.h"
 #include "engine/freespace.h"
 #include "engine/image.h"
+#include "engine/walk.h"
 
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
 namespace Module6
 {
@@ -107,48 +107,43 @@ bool BuildFileList(int32_t dirSector, std::string *problem)
     top.FileSector = dirSector;
     top.NumSector = Catalogue::kDirSectors;
 
-    struct Frame {
-        int32_t row;
-        int slot;
-    };
-    std::vector<Frame> stack{{appendRow(std::move(top)), 0}};
-    std::unordered_set<int32_t> visited{dirSector};
-    while (!stack.empty()) {
-        const Frame frame = stack.back();
-        const int32_t dir = FileList[static_cast<size_t>(frame.row)].FileSector;
-        if (frame.slot >= Catalogue::kSlots || !Catalogue::markerTest(dir) ||
-            Catalogue::unusedSlot(dir, frame.slot)) {
-            stack.pop_back();
-            continue;
-        }
-        ++stack.back().slot;
-        const int64_t e = Catalogue::entryOffset(dir, frame.slot);
+    // The rows of the directories being read, innermost last.
+    std::vector<int32_t> holders{appendRow(std::move(top))};
+    Catalogue::Walk rows;
+    rows.top = dirSector;
+    rows.maxDepth = Catalogue::kNoDepthLimit;
+    rows.entry = [&](const Catalogue::Entry &entry, const Catalogue::Place &) {
+        const int64_t e = entry.offset();
         FileData row;
-        row.FileName = Module2::GetName(dir, frame.slot);
-        row.DirSector = dir;
-        row.FileSector = static_cast<int32_t>(Catalogue::childSector(e));
-        row.Slot = frame.slot;
-        row.ParentRow = frame.row;
-        if (Catalogue::hasAttribute(e, Catalogue::kDirectory)) {
-            row.FileType = 0;
-            row.NumSector = Catalogue::kDirSectors;
-            const int32_t child = row.FileSector;
-            const int32_t index = appendRow(std::move(row));
-            if (!visited.insert(child).second) {
-                // A directory met twice is a loop back up the tree or a block shared by two entries.
-                if (problem)
-                    *problem = pathOf(index) + " Leads Back to a Directory Already Seen";
-                return true;
-            }
-            stack.push_back({index, 0});
-        } else {
-            row.FileType = 1;
-            row.NumSector =
-                static_cast<int32_t>(Catalogue::sectorsFor(Module1::readLE(e + Catalogue::kLength, 4)));
-            appendRow(std::move(row));
-        }
-    }
-    return false;
+        row.FileName = entry.name();
+        row.DirSector = entry.dir;
+        row.FileSector = entry.child();
+        row.Slot = entry.slot;
+        row.ParentRow = holders.back();
+        row.FileType = entry.isDirectory() ? 0 : 1;
+        row.NumSector =
+            entry.isDirectory()
+                ? Catalogue::kDirSectors
+                : static_cast<int32_t>(Catalogue::sectorsFor(Module1::readLE(e + Catalogue::kLength, 4)));
+        appendRow(std::move(row));
+        return Catalogue::Step::Go;
+    };
+    // A directory's row is the one its entry just appended.
+    rows.enter = [&](const Catalogue::Place &place) {
+        if (!place.trail.empty())
+            holders.push_back(FileCnt - 1);
+        return Catalogue::Step::Go;
+    };
+    rows.leave = [&](const Catalogue::Place &) { holders.pop_back(); };
+    rows.skip = [&](const Catalogue::Place &, Catalogue::Skip why) {
+        if (why != Catalogue::Skip::SeenBefore)
+            return Catalogue::Step::Go; // a block without the marker moves as it is
+        // A directory met twice is a loop back up the tree or a block shared by two entries.
+        if (problem)
+            *problem = pathOf(FileCnt - 1) + " Leads Back to a Directory Already Seen";
+        return Catalogue::Step::Stop;
+    };
+    return Catalogue::walk(rows);
 }
 
 void Compact()

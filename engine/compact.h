@@ -27,7 +27,7 @@ extern int32_t FileCnt;
 void Compact();
 // Appends rows for the directory at dirSector and everything below it. True when the
 // walk found damage (a directory reached twice); problem then says where.
-bool BuildFileList(int32_t dirSector, std::string *problem = nullptr);
+[[nodiscard]] bool BuildFileList(int32_t dirSector, std::string *problem = nullptr);
 } // namespace Module6
 
 namespace Compaction

@@ -6,10 +6,9 @@
 #include "engine/editchecks.h"
 #include "engine/freespace.h"
 #include "engine/image.h"
+#include "engine/walk.h"
 
 #include <deque>
-#include <unordered_set>
-#include <vector>
 
 namespace
 {
@@ -19,26 +18,19 @@ namespace
 // back to a directory already met. Empty when the whole tree below is sound.
 std::string damagedBelow(int32_t parentSector, int32_t dirSector, const std::string &name)
 {
-    std::unordered_set<int64_t> visited{dirSector, Catalogue::kRootSector};
+    std::string damaged;
+    Catalogue::Walk check;
+    check.top = dirSector;
+    check.maxDepth = Catalogue::kNoDepthLimit;
+    check.seen = {Catalogue::kRootSector};
     if (parentSector >= 0)
-        visited.insert(parentSector);
-    std::vector<std::pair<int64_t, std::string>> pending{{dirSector, name}};
-    while (!pending.empty()) {
-        const auto [sector, entryName] = pending.back();
-        pending.pop_back();
-        if (!Catalogue::markerTest(sector))
-            return entryName;
-        for (int slot = 0; slot < Catalogue::kSlots && !Catalogue::unusedSlot(sector, slot); ++slot) {
-            const int64_t e = Catalogue::entryOffset(sector, slot);
-            if (!Catalogue::hasAttribute(e, Catalogue::kDirectory))
-                continue;
-            const std::string child = Module2::GetName(static_cast<int32_t>(sector), slot);
-            if (!visited.insert(Catalogue::childSector(e)).second)
-                return child;
-            pending.emplace_back(Catalogue::childSector(e), child);
-        }
-    }
-    return {};
+        check.seen.insert(parentSector);
+    check.skip = [&](const Catalogue::Place &place, Catalogue::Skip) {
+        damaged = place.trail.empty() ? name : place.trail.back().name();
+        return Catalogue::Step::Stop;
+    };
+    Catalogue::walk(check);
+    return damaged;
 }
 
 // One directory being emptied; its sectors follow it if a compaction moves it.

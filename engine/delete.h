@@ -10,9 +10,9 @@ namespace Module2
 {
 // Removes the entry name from the directory at dirSector and gives its sectors back.
 // isDirectory says what the entry is (message wording, emptiness test, 5 sectors released).
-bool DeleteFile(int32_t dirSector, const std::string &name, bool isDirectory, bool force);
+[[nodiscard]] bool DeleteFile(int32_t dirSector, const std::string &name, bool isDirectory, bool force);
 // Deletes the directory at dirSector, whose entry is name in the directory at parentSector
 // (-1: it has no entry to remove); recursive deletes its contents first, in catalogue order.
-bool DeleteDirectory(int32_t parentSector, int32_t dirSector, const std::string &name, bool force,
-                     bool recursive);
+[[nodiscard]] bool DeleteDirectory(int32_t parentSector, int32_t dirSector, const std::string &name,
+                                   bool force, bool recursive);
 } // namespace Module2

@@ -8,5 +8,5 @@ namespace Edits
 inline constexpr const char *kDamagedDirectoryMessage = "Cannot Change a Damaged Directory";
 // True, after a message, when the block at dirSector is not a directory (no "Hugo" marker,
 // or not wholly inside the image): writing an entry there would damage whatever it holds.
-bool refuseDamagedDirectory(int64_t dirSector);
+[[nodiscard]] bool refuseDamagedDirectory(int64_t dirSector);
 } // namespace Edits

@@ -15,3 +15,4 @@
 #include "engine/properties.h"
 #include "engine/rename.h"
 #include "engine/sidecar.h"
+#include "engine/walk.h"

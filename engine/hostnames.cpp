@@ -136,4 +136,12 @@ std::string hostName(const std::filesystem::path &item)
     return {name.begin(), name.end()};
 }
 
+bool endsWithNoCase(const std::string &name, const std::string &suffix)
+{
+    if (name.size() < suffix.size())
+        return false;
+    return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                      [](char a, char b) { return upper(a) == upper(b); });
+}
+
 } // namespace HostNames

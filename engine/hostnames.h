@@ -31,4 +31,6 @@ std::string catalogueName(const std::string &hostName);
 bool isPrintable(const std::string &name);
 // The last component of a host path as UTF-8 bytes.
 std::string hostName(const std::filesystem::path &item);
+// Whether a host name ends in the suffix, letters compared without regard to case.
+bool endsWithNoCase(const std::string &name, const std::string &suffix);
 } // namespace HostNames

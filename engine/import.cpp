@@ -126,8 +126,8 @@ bool readFileSidecar(const fs::path &sidecar, int64_t hostLength, NewEntry &entr
     entry.exec = fields->exec;
     entry.access = InfSidecar::accessOf(fields->attributes);
     entry.dfsName = fields->layout == InfSidecar::Layout::InfShortLayout;
-    // The sectors are taken for the host file's bytes: a sidecar length that would reach past
-    // them would make the entry cover sectors that are free or belong to other files.
+    // A sidecar length that needs more sectors than the host file's bytes would make the entry
+    // cover sectors that hold nothing of it: the host length is recorded instead.
     entry.length = Catalogue::sectorsFor(fields->length) <= Catalogue::sectorsFor(hostLength)
                        ? fields->length
                        : static_cast<uint32_t>(hostLength);
@@ -187,10 +187,6 @@ bool importHostFile(int32_t dirSector, const fs::path &file)
         return refuse("File Too Long : " + host);
     }
     const auto hostLength = static_cast<int64_t>(data.size());
-    int region = chooseRegion(hostLength);
-    if (region < 0)
-        return true;
-
     NewEntry entry;
     entry.length = static_cast<uint32_t>(hostLength);
     const fs::path sidecar = InfSidecar::sidecarPath(file);
@@ -203,6 +199,12 @@ bool importHostFile(int32_t dirSector, const fs::path &file)
         if (entry.name.empty())
             return refuse("Bad File Name : " + host);
     }
+    // The sectors are taken for the length the entry records, so that every one of them belongs
+    // to it: a shorter sidecar length leaves the rest of the host file out.
+    const int64_t size = entry.length;
+    int region = chooseRegion(size);
+    if (region < 0)
+        return true;
 
     int32_t destination = dirSector;
     if (entry.dfsName) {
@@ -217,7 +219,7 @@ bool importHostFile(int32_t dirSector, const fs::path &file)
                 return true;
             // Making the directory took five sectors: choose again from the list as it now stands.
             if (created) {
-                region = chooseRegion(hostLength);
+                region = chooseRegion(size);
                 if (region < 0)
                     return true;
             }
@@ -232,10 +234,11 @@ bool importHostFile(int32_t dirSector, const fs::path &file)
 
     const uint8_t sequence = Catalogue::sequenceBump(destination);
     Catalogue::openSlot(destination, slot);
-    const int64_t start = Allocation::clearRun(region, hostLength);
+    const int64_t start = Allocation::clearRun(region, size);
     writeEntry(destination, slot, entry, start, sequence);
-    std::copy(data.begin(), data.end(), Module1::DiscImg.begin() + start * Module1::kSectorSize);
-    Allocation::takeFromRegion(region, hostLength);
+    const int64_t copied = std::min(hostLength, Catalogue::sectorsFor(size) * Module1::kSectorSize);
+    std::copy_n(data.begin(), copied, Module1::DiscImg.begin() + start * Module1::kSectorSize);
+    Allocation::takeFromRegion(region, size);
     return false;
 }
 

@@ -17,8 +17,8 @@ namespace Module2
 // Imports one host file, or hands a host folder on to ImportDirectory. Sidecars and ".DS_Store"
 // items are passed over. A refusal leaves the image as it was, except for a directory made for
 // a DFS directory letter before the refusal.
-bool ImportFile(int32_t dirSector, const std::filesystem::path &hostItem);
+[[nodiscard]] bool ImportFile(int32_t dirSector, const std::filesystem::path &hostItem);
 // Makes a directory named by the folder's sidecar and imports every item of the folder into it,
 // in name order, stopping at the first refusal.
-bool ImportDirectory(int32_t dirSector, const std::filesystem::path &folder);
+[[nodiscard]] bool ImportDirectory(int32_t dirSector, const std::filesystem::path &folder);
 } // namespace Module2

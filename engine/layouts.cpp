@@ -3,6 +3,7 @@
 #include "engine/blank.h"
 #include "engine/catalogue.h"
 #include "engine/freespace.h"
+#include "engine/hostnames.h"
 #include "engine/image.h"
 
 #include <algorithm>
@@ -16,7 +17,11 @@ namespace
 {
 
 constexpr int64_t kSector = Module1::kSectorSize;
-constexpr int64_t kTrackBytes = 16 * kSector;
+constexpr int64_t kTrackSectors = 16;
+constexpr int64_t kTrackBytes = kTrackSectors * kSector;
+// Tracks of one side of an interleaved file.
+constexpr int64_t kSideTracks = 80;
+constexpr int64_t kSmallFloppySectors = 640;
 // Map and root directory: the least a file must hold to be an image.
 constexpr int64_t kMinImageBytes = 7 * kSector;
 
@@ -55,6 +60,21 @@ uint32_t discSizeOf(const std::vector<uint8_t> &block)
     if (block.size() < 0xFF)
         return 0;
     return block[0xFC] | (block[0xFD] << 8) | (block[0xFE] << 16);
+}
+
+// The disc size in the first sector of a host file; bytes the file lacks count as zero.
+uint32_t discSizeOfFile(const fs::path &file)
+{
+    std::vector<uint8_t> sector(static_cast<size_t>(kSector));
+    std::ifstream in(file, std::ios::binary);
+    if (in)
+        in.read(reinterpret_cast<char *>(sector.data()), static_cast<std::streamsize>(sector.size()));
+    return discSizeOf(sector);
+}
+
+bool isSingleSidedFloppy(int64_t discSectors)
+{
+    return discSectors == kSmallFloppySectors || discSectors == ImageFile::kAdfSectors;
 }
 
 bool hasRootMarker(const std::vector<uint8_t> &block)
@@ -145,25 +165,66 @@ bool saveSequential(const fs::path &file)
 namespace ImageFile
 {
 
+bool isInterleaved(const fs::path &file)
+{
+    return HostNames::endsWithNoCase(HostNames::hostName(file), ".adl");
+}
+
+int64_t fileOffset(bool interleaved, int64_t sector)
+{
+    if (sector < 0 || (interleaved && sector >= kAdlSectors))
+        return -1;
+    if (!interleaved)
+        return sector * kSector;
+    return adlFileTrack(sector / kTrackSectors) * kTrackBytes + (sector % kTrackSectors) * kSector;
+}
+
+bool load(const fs::path &file)
+{
+    if (isInterleaved(file))
+        return Module2::LoadDisc_ADL(file);
+    // In sector order a single-sided floppy loads into the block its own loader builds; any other
+    // size is read as a hard disc, whose block is exactly the disc.
+    return isSingleSidedFloppy(discSizeOfFile(file)) ? Module2::LoadDisc_ADF(file)
+                                                     : Module2::LoadDisc_DAT(file);
+}
+
+bool save(const fs::path &file)
+{
+    if (isInterleaved(file))
+        return Module2::SaveDisc_ADL(file);
+    return isSingleSidedFloppy(FreeSpace::discSectors()) ? Module2::SaveDisc_ADF(file)
+                                                         : Module2::SaveDisc_DAT(file);
+}
+
 int64_t adlLogicalTrack(int64_t fileTrack)
 {
-    return fileTrack / 2 + (fileTrack % 2) * 80;
+    return fileTrack / 2 + (fileTrack % 2) * kSideTracks;
 }
 
 int64_t adlFileTrack(int64_t logicalTrack)
 {
-    return (logicalTrack % 80) * 2 + logicalTrack / 80;
+    return (logicalTrack % kSideTracks) * 2 + logicalTrack / kSideTracks;
 }
 
 std::vector<uint8_t> interleave(const std::vector<uint8_t> &image)
 {
     std::vector<uint8_t> file(static_cast<size_t>(kAdlSectors * kSector));
-    for (int64_t f = 0; f < kAdlSectors / 16; ++f) {
-        const int64_t from = adlLogicalTrack(f) * kTrackBytes;
-        if (from + kTrackBytes <= static_cast<int64_t>(image.size()))
-            std::copy_n(image.begin() + from, kTrackBytes, file.begin() + f * kTrackBytes);
-    }
+    const int64_t sectors = std::min(kAdlSectors, static_cast<int64_t>(image.size()) / kSector);
+    for (int64_t s = 0; s < sectors; ++s)
+        std::copy_n(image.begin() + s * kSector, kSector, file.begin() + fileOffset(true, s));
     return file;
+}
+
+std::vector<uint8_t> deinterleave(const std::vector<uint8_t> &file)
+{
+    std::vector<uint8_t> image(static_cast<size_t>(kAdlSectors * kSector));
+    for (int64_t s = 0; s < kAdlSectors; ++s) {
+        const int64_t from = fileOffset(true, s);
+        if (from + kSector <= static_cast<int64_t>(file.size()))
+            std::copy_n(file.begin() + from, kSector, image.begin() + s * kSector);
+    }
+    return image;
 }
 
 bool writeFileAtomically(const fs::path &target, const uint8_t *data, size_t size, std::string &error)
@@ -225,17 +286,16 @@ bool LoadDisc_ADL(const fs::path &file)
     HostFile host;
     if (!readHostFile(file, ImageFile::kAdlSectors * kSector, host) || refuseShortFile(host, file))
         return true;
-    // Sector 0 leads the file in either order. The interleave is defined for a
-    // disc of 2,560 sectors; a smaller disc in an ".adl" file stands in image order.
-    if (discSizeOf(host.bytes) != ImageFile::kAdlSectors)
-        return loadSequential(file, ImageFile::kAdlSectors, true);
-    std::vector<uint8_t> block = BlankDisc::blankImage(ImageFile::kAdlSectors);
-    const int64_t sectors = static_cast<int64_t>(host.bytes.size()) / kSector;
-    for (int64_t s = 0; s < sectors; ++s) {
-        const int64_t logical = ImageFile::adlLogicalTrack(s / 16);
-        std::copy_n(host.bytes.begin() + s * kSector, kSector,
-                    block.begin() + logical * kTrackBytes + (s % 16) * kSector);
+    std::vector<uint8_t> block = ImageFile::deinterleave(host.bytes);
+    // A disc larger than the layout (a DOS Plus disc of 2,720 sectors) has nothing of its own
+    // beyond the file's sectors: those read as zeros.
+    const int64_t size = discSizeOf(block);
+    if (size > Module1::kMaxDiscSectors) {
+        Module1::showMessage("Disc Image Too Large : " + displayName(file));
+        return true;
     }
+    if (size > ImageFile::kAdlSectors)
+        block.resize(static_cast<size_t>(size * kSector), 0);
     if (!acceptImage(block, file))
         return true;
     install(std::move(block));
@@ -285,15 +345,15 @@ bool SaveDisc_DAT(const fs::path &file)
 
 bool SaveDisc_ADL(const fs::path &file)
 {
-    const int64_t size = FreeSpace::discSectors();
-    if (size == ImageFile::kAdlSectors && imageSectors() >= size) {
-        const std::vector<uint8_t> bytes = ImageFile::interleave(Module1::DiscImg);
-        return saveBytes(file, bytes.data(), bytes.size());
+    // The layout holds 2,560 sectors: a larger disc fits only while nothing lies beyond them.
+    const auto &image = Module1::DiscImg;
+    const int64_t room = std::min(ImageFile::kAdlSectors * kSector, static_cast<int64_t>(image.size()));
+    if (std::any_of(image.begin() + room, image.end(), [](uint8_t b) { return b != 0; })) {
+        Module1::showMessage("Disc Too Large for an .adl File : " + displayName(file) + " (save it as .dat)");
+        return true;
     }
-    // Any other disc size has no interleave: its sectors are written in image order,
-    // which is how the loader reads them back.
-    const int64_t sectors = std::min(size, imageSectors());
-    return saveBytes(file, Module1::DiscImg.data(), static_cast<size_t>(sectors * kSector));
+    const std::vector<uint8_t> bytes = ImageFile::interleave(image);
+    return saveBytes(file, bytes.data(), bytes.size());
 }
 
 } // namespace Module2

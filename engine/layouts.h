@@ -1,10 +1,11 @@
 #pragma once
-// The three host file layouts of an image: ".adf" and ".dat" (sectors in order) and
-// ".adl" (the two sides of a 640K disc interleaved track by track).
+// The host file layouts of an image, and the one rule that picks the layout of a file by its
+// name: ".adl" (any case) holds 160 logical tracks of 16 sectors with the two sides interleaved
+// track by track, whatever the disc size in its map; any other name holds the sectors in order.
 //
-// Loaders and savers return true when they refused or failed (after their message)
-// and false when they acted. A loader checks the whole file before it replaces the
-// open image, so a refused file leaves the image as it was.
+// Loaders and savers return true when they refused or failed (after their message) and false
+// when they acted. A loader checks the whole file before it replaces the open image, so a
+// refused file leaves the image as it was; a saver that refuses writes nothing.
 
 #include <cstdint>
 #include <filesystem>
@@ -13,24 +14,44 @@
 
 namespace Module2
 {
-bool LoadDisc_ADF(const std::filesystem::path &file);
-bool LoadDisc_ADL(const std::filesystem::path &file);
+// The workers of one layout each; ImageFile::load and ImageFile::save pick among them.
+[[nodiscard]] bool LoadDisc_ADF(const std::filesystem::path &file);
+[[nodiscard]] bool LoadDisc_ADL(const std::filesystem::path &file);
 bool LoadDisc_DAT(const std::filesystem::path &file);
-bool SaveDisc_ADF(const std::filesystem::path &file);
-bool SaveDisc_ADL(const std::filesystem::path &file);
+[[nodiscard]] bool SaveDisc_ADF(const std::filesystem::path &file);
+[[nodiscard]] bool SaveDisc_ADL(const std::filesystem::path &file);
 bool SaveDisc_DAT(const std::filesystem::path &file);
 } // namespace Module2
 
 namespace ImageFile
 {
-// The disc size that the interleaved layout is defined for.
+// The sectors of an interleaved file: 160 logical tracks of 16.
 inline constexpr int64_t kAdlSectors = 2560;
+// The block a single-sided floppy loads into.
 inline constexpr int64_t kAdfSectors = 1280;
-// Logical track stored at file track f of an ".adl" file, and back.
+
+// The one layout rule: a name ending ".adl" (any case) is interleaved over 160 tracks; any other
+// name is in sector order.
+bool isInterleaved(const std::filesystem::path &file);
+// Byte offset, in a file of that layout, of a 256-byte sector of the disc; -1 for a sector the
+// layout has no place for (a negative one, or one from 2,560 on in an interleaved file).
+int64_t fileOffset(bool interleaved, int64_t sector);
+
+// Loads an image file into the engine, or saves the engine's image, in the layout its name calls for.
+// Returns true when refused or failed (after the message), false when done — like the loaders.
+[[nodiscard]] bool load(const std::filesystem::path &file);
+[[nodiscard]] bool save(const std::filesystem::path &file);
+
+// Logical track stored at file track f of an interleaved file, and back.
 int64_t adlLogicalTrack(int64_t fileTrack);
 int64_t adlFileTrack(int64_t logicalTrack);
-// The ".adl" file bytes of an image block of 2,560 sectors, and the reverse.
+// The interleaved file bytes (655,360) of the first 2,560 sectors of an image block; sectors
+// the block does not reach are written as zeros.
 std::vector<uint8_t> interleave(const std::vector<uint8_t> &image);
+// The 2,560-sector block of the whole sectors of an interleaved file; a short file leaves the
+// rest zero, and sectors from 2,560 on are not read.
+std::vector<uint8_t> deinterleave(const std::vector<uint8_t> &file);
+
 // Writes bytes to a temporary file beside target and renames it over target.
 // On failure nothing of target changes and error says why.
 bool writeFileAtomically(const std::filesystem::path &target, const uint8_t *data, size_t size,

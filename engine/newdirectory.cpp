@@ -4,6 +4,7 @@
 #include "engine/catalogue.h"
 #include "engine/editchecks.h"
 #include "engine/image.h"
+#include "engine/walk.h"
 
 #include <algorithm>
 
@@ -54,16 +55,15 @@ int32_t NewDirectory(int32_t parentSector, const std::string &name)
         return -1;
     }
     int slot = 0;
-    for (; slot < Catalogue::kSlots; ++slot) {
-        if (Catalogue::unusedSlot(parentSector, slot))
-            break;
-        const std::string n = GetName(parentSector, slot);
+    for (const Catalogue::Entry entry : Catalogue::entries(parentSector)) {
+        const std::string n = entry.name();
         if (Catalogue::compareNames(n, name10) == 0) {
             Module1::showMessage("Directory " + name10 + " Already Exists");
             return -1;
         }
         if (Catalogue::compareNames(name10, n) < 0)
             break;
+        slot = entry.slot + 1;
     }
 
     const uint8_t sequence = Catalogue::sequenceBump(parentSector);

@@ -8,5 +8,5 @@ namespace Module2
 {
 // Creates the directory name (cut to 10 characters) in the directory at parentSector, with the
 // attributes R, W and D. Returns its start sector, or -1 after a message.
-int32_t NewDirectory(int32_t parentSector, const std::string &name);
+[[nodiscard]] int32_t NewDirectory(int32_t parentSector, const std::string &name);
 } // namespace Module2

@@ -10,5 +10,6 @@ namespace Module2
 // keeping its attributes and moving it to its place in name order. force lets it rename a
 // locked entry. True when nothing was renamed (after a message, or silently when oldName is
 // not there); false when renamed.
-bool RenameFile(const std::string &newName, const std::string &oldName, int32_t dirSector, bool force);
+[[nodiscard]] bool RenameFile(const std::string &newName, const std::string &oldName, int32_t dirSector,
+                              bool force);
 } // namespace Module2

@@ -15,17 +15,6 @@ char upper(char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool endsWithNoCase(const std::string &s, const std::string &suffix)
-{
-    if (s.size() < suffix.size())
-        return false;
-    for (size_t i = 0; i < suffix.size(); ++i) {
-        if (upper(s[s.size() - suffix.size() + i]) != upper(suffix[i]))
-            return false;
-    }
-    return true;
-}
-
 std::string trimSpaces(const std::string &s)
 {
     const size_t first = s.find_first_not_of(' ');
@@ -102,7 +91,7 @@ fs::path sidecarPath(const fs::path &hostItem)
 
 bool isPassedOver(const std::string &hostName)
 {
-    return endsWithNoCase(hostName, ".DS_STORE") || endsWithNoCase(hostName, kSuffix);
+    return HostNames::endsWithNoCase(hostName, ".DS_STORE") || HostNames::endsWithNoCase(hostName, kSuffix);
 }
 
 std::optional<FileFields> parseFileLine(const std::string &line)
@@ -118,6 +107,10 @@ std::optional<FileFields> parseFileLine(const std::string &line)
         fields.attributes = line.substr(38);
     } else if (isShortLayout(line)) {
         fields.layout = Layout::InfShortLayout;
+        // The directory letter stands at position 1 and the name from position 3: a blank letter
+        // is a bad line, not a name to be trimmed into the letter's place.
+        if (line[0] == ' ')
+            return std::nullopt;
         fields.name = trimSpaces(line.substr(0, 9));
         load = widenedValue(line.substr(11, 6));
         exec = widenedValue(line.substr(18, 6));

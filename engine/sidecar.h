@@ -41,8 +41,10 @@ std::filesystem::path sidecarPath(const std::filesystem::path &hostItem);
 bool isPassedOver(const std::string &hostName);
 
 // A file's line in either layout (the long one wins when both fit). Empty when the line fits
-// neither, when an address or length field holds anything but hex digits, or when the name is
-// empty or holds a control character or a byte of 128 or more.
+// neither, when an address or length field holds anything but hex digits, when the short
+// layout's directory letter (position 1) is blank, or when the name is empty or holds a control
+// character or a byte of 128 or more. The short layout's name is the whole DFS name, the letter
+// and "." included.
 std::optional<FileFields> parseFileLine(const std::string &line);
 // A folder's line: the name in positions 1-10 when position 11 is a space. Empty when the line
 // is shorter, or the name is empty or not printable 7-bit.

@@ -79,10 +79,10 @@ QList<QTreeWidgetItem *> listRows(int32_t dir)
     QList<QTreeWidgetItem *> rows;
     if (!Catalogue::markerTest(dir))
         return rows;
-    for (int slot = 0; slot < Catalogue::kSlots && !Catalogue::unusedSlot(dir, slot); ++slot) {
-        const int64_t entry = Catalogue::entryOffset(dir, slot);
-        const bool directory = Catalogue::hasAttribute(entry, Catalogue::kDirectory);
-        QStringList cells{latin1(Module2::GetName(dir, slot)), latin1(Module4::FileAttr(entry)),
+    for (const Catalogue::Entry used : Catalogue::entries(dir)) {
+        const int64_t entry = used.offset();
+        const bool directory = used.isDirectory();
+        QStringList cells{latin1(used.name()), latin1(Module4::FileAttr(entry)),
                           "(" + latin1(Module3::Get1Hex(entry + Catalogue::kSequence)) + ")"};
         if (directory)
             cells << latin1(Module3::Get3Hex(entry + Catalogue::kStart)) << QString() << QString()
@@ -120,39 +120,50 @@ int depthOf(const QTreeWidgetItem *row)
     return depth;
 }
 
-// Fills the subtree below row: the sub-directories of each directory in catalogue order, those with
-// sub-directories of their own filled in turn. Each directory is entered once (visited) and no deeper
-// than kMaxTreeDepth, so a damaged catalogue that points back at an ancestor cannot nest for ever; a
-// directory met again shows as a plain row.
-void fillSubtree(QTreeWidgetItem *top, std::unordered_set<int32_t> &visited)
+// Fills the subtree below top: the sub-directories of each directory in catalogue order, those with
+// sub-directories of their own filled in turn. The walk enters each directory once (seen holds those
+// already in the tree) and no deeper than the walk's limit, so a damaged catalogue that points back at
+// an ancestor cannot nest for ever; a directory met again shows as a plain row.
+void fillSubtree(QTreeWidgetItem *top, std::unordered_set<int32_t> seen)
 {
-    struct Work {
+    // Each directory's rows are gathered while its entries are read and added when it is left.
+    struct Level {
         QTreeWidgetItem *row;
-        int depth;
-    };
-    std::vector<Work> work{{top, depthOf(top)}};
-    while (!work.empty()) {
-        const Work next = work.back();
-        work.pop_back();
-        const int32_t dir = rowSector(next.row);
-        if (!Catalogue::markerTest(dir))
-            continue;
         QList<QTreeWidgetItem *> children;
-        for (int slot = 0; slot < Catalogue::kSlots && !Catalogue::unusedSlot(dir, slot); ++slot) {
-            const int64_t entry = Catalogue::entryOffset(dir, slot);
-            if (!Catalogue::hasAttribute(entry, Catalogue::kDirectory))
-                continue;
-            const auto child = static_cast<int32_t>(Catalogue::childSector(entry));
-            QTreeWidgetItem *row = treeRowFor(latin1(Module2::GetName(dir, slot)), child, dir);
-            const bool expandable = Module6::DirectoryContainsDirectories(child) &&
-                                    next.depth + 1 < Browser::kMaxTreeDepth && visited.insert(child).second;
-            markExpandable(row, expandable);
-            if (expandable)
-                work.push_back({row, next.depth + 1});
-            children << row;
+    };
+    std::vector<Level> levels;
+    QTreeWidgetItem *last = top;
+    Catalogue::Walk fill;
+    fill.top = rowSector(top);
+    fill.depth = depthOf(top);
+    fill.seen = std::move(seen);
+    fill.entry = [&](const Catalogue::Entry &entry, const Catalogue::Place &) {
+        if (entry.isDirectory()) {
+            last = treeRowFor(latin1(entry.name()), entry.child(), entry.dir);
+            levels.back().children << last;
         }
-        next.row->addChildren(children);
-    }
+        return Catalogue::Step::Go;
+    };
+    fill.enter = [&](const Catalogue::Place &place) {
+        if (!place.trail.empty()) {
+            const bool expandable = Module6::DirectoryContainsDirectories(place.sector);
+            markExpandable(last, expandable);
+            if (!expandable)
+                return Catalogue::Step::SkipSubtree;
+        }
+        levels.push_back({last, {}});
+        return Catalogue::Step::Go;
+    };
+    fill.leave = [&](const Catalogue::Place &) {
+        levels.back().row->addChildren(levels.back().children);
+        levels.pop_back();
+    };
+    fill.skip = [&](const Catalogue::Place &place, Catalogue::Skip) {
+        if (!place.trail.empty())
+            markExpandable(last, false);
+        return Catalogue::Step::Go;
+    };
+    Catalogue::walk(fill);
 }
 
 // Watches the pointer over the tree for the drop target: plain moves and moves during a drag.
@@ -190,56 +201,6 @@ private:
     frmMain *m_window;
 };
 } // namespace
-
-namespace Browser
-{
-
-std::optional<std::vector<std::string>> directoryPath(int32_t sector)
-{
-    struct Place {
-        int32_t dir;
-        std::vector<std::string> names;
-    };
-    std::unordered_set<int32_t> visited{Catalogue::kRootSector};
-    std::vector<Place> work{{Catalogue::kRootSector, {}}};
-    while (!work.empty()) {
-        Place place = std::move(work.back());
-        work.pop_back();
-        if (place.dir == sector)
-            return place.names;
-        if (!Catalogue::markerTest(place.dir) || static_cast<int>(place.names.size()) >= kMaxTreeDepth)
-            continue;
-        for (int slot = 0; slot < Catalogue::kSlots && !Catalogue::unusedSlot(place.dir, slot); ++slot) {
-            const int64_t entry = Catalogue::entryOffset(place.dir, slot);
-            const auto child = static_cast<int32_t>(Catalogue::childSector(entry));
-            if (!Catalogue::hasAttribute(entry, Catalogue::kDirectory) || !visited.insert(child).second)
-                continue;
-            std::vector<std::string> names = place.names;
-            names.push_back(Module2::GetName(place.dir, slot));
-            work.push_back({child, std::move(names)});
-        }
-    }
-    return std::nullopt;
-}
-
-int32_t directoryAtPath(const std::vector<std::string> &names)
-{
-    int32_t dir = Catalogue::kRootSector;
-    for (const std::string &name : names) {
-        if (!Catalogue::markerTest(dir))
-            return -1;
-        const int32_t slot = Module2::GetPos(dir, name);
-        if (slot < 0)
-            return -1;
-        const int64_t entry = Catalogue::entryOffset(dir, slot);
-        if (!Catalogue::hasAttribute(entry, Catalogue::kDirectory))
-            return -1;
-        dir = static_cast<int32_t>(Catalogue::childSector(entry));
-    }
-    return dir;
-}
-
-} // namespace Browser
 
 int32_t Browser::rowOf(QTreeWidget *view, const QTreeWidgetItem *item)
 {
@@ -313,8 +274,7 @@ void frmMain::RebuildTree()
         const bool expandable = Module6::DirectoryContainsDirectories(Catalogue::kRootSector);
         markExpandable(root, expandable);
         if (expandable) {
-            std::unordered_set<int32_t> visited{Catalogue::kRootSector};
-            fillSubtree(root, visited);
+            fillSubtree(root, {});
             tvwDB->expandAll();
         }
         tvwDB->setUpdatesEnabled(true);
@@ -384,10 +344,10 @@ void frmMain::tvwDB_ExpandRow(int32_t row)
     // An expanded row reads its directory afresh; its whole subtree opens with it.
     const QSignalBlocker quiet(tvwDB);
     qDeleteAll(item->takeChildren());
-    std::unordered_set<int32_t> visited;
+    std::unordered_set<int32_t> inTree;
     for (QTreeWidgetItemIterator it(tvwDB); *it; ++it)
-        visited.insert(rowSector(*it));
-    fillSubtree(item, visited);
+        inTree.insert(rowSector(*it));
+    fillSubtree(item, std::move(inTree));
     tvwDB->expandRecursively(tvwDB->indexFromItem(item));
     selectedDirectoryItem();
 }

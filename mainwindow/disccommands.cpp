@@ -4,7 +4,6 @@
 
 #include "appshell/uihooks.h"
 #include "engine/engine.h"
-#include "mainwindow/disclayout.h"
 #include "mainwindow/hostdialogs.h"
 
 #include <algorithm>
@@ -17,25 +16,6 @@ namespace
 
 const QString kDiscImagesFilter = QStringLiteral("Disc Images (*.adf *.adl *.dat *.ADF *.ADL *.DAT)");
 const QString kAnyFilter = QStringLiteral("Any (*)");
-
-// The engine's loader and saver of a layout; each answers true when it refused, after its message.
-struct LayoutFile {
-    bool (*load)(const fs::path &file);
-    bool (*save)(const fs::path &file);
-};
-
-LayoutFile layoutFile(DiscLayout::Layout layout)
-{
-    switch (layout) {
-    case DiscLayout::Layout::ADL:
-        return {Module2::LoadDisc_ADL, Module2::SaveDisc_ADL};
-    case DiscLayout::Layout::ADF:
-        return {Module2::LoadDisc_ADF, Module2::SaveDisc_ADF};
-    case DiscLayout::Layout::DAT:
-        break;
-    }
-    return {Module2::LoadDisc_DAT, Module2::SaveDisc_DAT};
-}
 
 QString plainTitle()
 {
@@ -78,7 +58,7 @@ void frmMain::OpenDisc(const fs::path &file)
 {
     const std::string name = file.filename().string();
     // A refused file leaves the open image, its name and its title as they were.
-    if (layoutFile(DiscLayout::forOpen(DiscLayout::discSizeOfFile(file), name)).load(file))
+    if (ImageFile::load(file))
         return;
     Module1::gsRoot = name;
     Module1::gsFile = file;
@@ -99,7 +79,7 @@ bool frmMain::DiscSave(const std::optional<fs::path> &file)
     }
     const std::string name = target->filename().string();
     // A failed write keeps the image bound to the file it came from.
-    if (layoutFile(DiscLayout::forSave(FreeSpace::discSectors(), name)).save(*target))
+    if (ImageFile::save(*target))
         return false;
     Module1::gsRoot = name;
     Module1::gsFile = *target;

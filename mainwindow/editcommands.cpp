@@ -47,19 +47,6 @@ private:
     std::deque<Compaction::TrackedSector> m_tracked;
 };
 
-// The slot of the directory entry in parentSector whose directory starts at dirSector; -1 if none.
-int32_t slotOfDirectory(int32_t parentSector, int32_t dirSector)
-{
-    if (!Catalogue::markerTest(parentSector))
-        return -1;
-    for (int slot = 0; slot < Catalogue::kSlots && !Catalogue::unusedSlot(parentSector, slot); ++slot) {
-        const int64_t e = Catalogue::entryOffset(parentSector, slot);
-        if (Catalogue::hasAttribute(e, Catalogue::kDirectory) && Catalogue::childSector(e) == dirSector)
-            return slot;
-    }
-    return -1;
-}
-
 // Shows a dialog modally and then releases it; the hand-over globals carry its outcome.
 template <typename Dialog> int showModal(Dialog *dialog)
 {
@@ -166,8 +153,11 @@ bool frmMain::DirectoryDeleteDirectory_Action()
     if (dir != Catalogue::kRootSector && Catalogue::markerTest(dir)) {
         const auto parent =
             static_cast<int32_t>(Module1::readLE(Catalogue::dirOffset(dir) + Catalogue::kParent, 3));
-        if (const int32_t slot = slotOfDirectory(parent, dir); slot >= 0)
-            Module2::DeleteDirectory(parent, dir, Module2::GetName(parent, slot), force, recursive);
+        // A refusal has said why already, and a refused recursive deletion may have removed some of
+        // the tree: either way the tree is built again below.
+        if (const int32_t slot = Catalogue::slotOfDirectory(parent, dir); slot >= 0)
+            static_cast<void>(
+                Module2::DeleteDirectory(parent, dir, Module2::GetName(parent, slot), force, recursive));
     }
     RebuildTree();
     return false;

@@ -179,7 +179,7 @@ public:
     // have been expanded or collapsed. Sets Module1::gSelectedNode to its row, or -1 while it is hidden.
     QTreeWidgetItem *selectedDirectoryItem();
     // Lists the directory at sector and selects its tree row, as a double-click on its list row does.
-    // After a rebuild that moved directories, Browser::directoryAtPath finds the sector to give here.
+    // After a rebuild that moved directories, Catalogue::directoryAtPath finds the sector to give here.
     void showDirectory(int32_t sector);
 
     // MainWindowLink: what the application object asks of the window.

@@ -144,6 +144,33 @@ TEST_F(ImportTest, FileSizesTakeWholeSectors)
                             [](uint8_t b) { return b == 0; }));
 }
 
+TEST_F(ImportTest, AShorterSidecarLengthTakesOnlyTheSectorsItsEntryOwns)
+{
+    // The host file has four sectors of bytes; its sidecar records one sector's worth.
+    const std::vector<uint8_t> data = bytesOf(1024);
+    const int64_t freeBefore = FreeSpace::freeSectors();
+    EXPECT_FALSE(
+        Module2::ImportFile(2, hostFile(host(), "PART", data, "PART       00000000 00000000 00000100 WR")));
+    EXPECT_TRUE(messages.empty());
+    const auto e = entryIn(2, "PART");
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->length, 0x100u);
+    EXPECT_TRUE(std::equal(e->data.begin(), e->data.end(), data.begin()));
+    EXPECT_EQ(FreeSpace::freeSectors(), freeBefore - 1);
+    EXPECT_EQ(TestSupport::consistencyProblems(), std::vector<std::string>{});
+
+    // The check finds a sector taken from the free space with no entry to own it.
+    ASSERT_EQ(Module1::FreeSpaceMap[0], 8);
+    ++Module1::FreeSpaceMap[0];
+    --Module1::FreeSpaceLen[0];
+    Module2::writeFreeSpaceMap();
+    EXPECT_EQ(TestSupport::consistencyProblems(),
+              std::vector<std::string>{"1 sector(s) neither free nor owned by an entry, the first 000008"});
+    --Module1::FreeSpaceMap[0];
+    ++Module1::FreeSpaceLen[0];
+    Module2::writeFreeSpaceMap();
+}
+
 TEST_F(ImportTest, RegionThatFitsExactlyLeavesTheList)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.A 0 0 200\n$.B 0 0 100\n"));
@@ -357,6 +384,11 @@ INSTANTIATE_TEST_SUITE_P(
                         return hostFile(h, "BOOT", bytesOf(16), "$.        FF1900 FF8023 000010 L");
                     },
                     "Bad .INF File : BOOT.INF"},
+        RefusalCase{"BlankDirectoryLetter",
+                    [](const fs::path &h) {
+                        return hostFile(h, "X", bytesOf(16), " .ABCDE    FF1900 FF8023 000010 L");
+                    },
+                    "Bad .INF File : X.INF"},
         RefusalCase{"LetterWithoutName",
                     [](const fs::path &h) {
                         return hostFile(h, "BOOT", bytesOf(16), "B.        FF1900 FF8023 000010 L");

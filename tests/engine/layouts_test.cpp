@@ -1,4 +1,6 @@
 #include "tests/engine/enginetest.h"
+#include "tests/support/consistency.h"
+#include "tests/support/imagebuilder.h"
 
 #include <numeric>
 
@@ -276,19 +278,244 @@ TEST_F(EngineTest, AdlPartialSectorAndShortFiles)
                             [](uint8_t b) { return b == 0; }));
 }
 
-TEST_F(EngineTest, AnyDiscSizeSurvivesTheAdlLayout)
+TEST(LayoutRule, TheNameAloneChoosesTheInterleave)
 {
-    // Only a 2,560-sector disc is interleaved; others keep image order both ways.
-    for (int64_t sectors : {640, 1280}) {
-        std::vector<uint8_t> bytes = numberedSectors(sectors);
-        makeImage(bytes, sectors);
-        writeFile(tempPath("in.adf"), bytes);
-        ASSERT_FALSE(Module2::LoadDisc_ADF(tempPath("in.adf")));
-        const std::vector<uint8_t> disc(Module1::DiscImg.begin(), Module1::DiscImg.begin() + sectors * 256);
-        ASSERT_FALSE(Module2::SaveDisc_ADL(tempPath("out.adl")));
-        EXPECT_EQ(readFile(tempPath("out.adl")), disc);
-        ASSERT_FALSE(Module2::LoadDisc_ADL(tempPath("out.adl")));
-        EXPECT_TRUE(std::equal(disc.begin(), disc.end(), Module1::DiscImg.begin())) << sectors;
+    for (const char *name : {"x.adl", "X.ADL", "disc.Adl", "/some/folder/a b.aDL"})
+        EXPECT_TRUE(ImageFile::isInterleaved(name)) << name;
+    for (const char *name : {"x.adf", "x.dat", "x.img", "adl", "x.adl.bak", "folder.adl/disc.dat", ""})
+        EXPECT_FALSE(ImageFile::isInterleaved(name)) << name;
+}
+
+TEST(LayoutRule, FileOffsetsOfSectors)
+{
+    const struct {
+        bool interleaved;
+        int64_t sector;
+        int64_t offset;
+    } cases[] = {
+        {false, 0, 0},
+        {false, 5, 1280},
+        {false, 270335, 270335LL * 256},
+        {true, 0, 0},
+        {true, 15, 15 * 256},
+        {true, 16, 2 * 4096}, // side 0 track 1
+        {true, 1280, 4096},
+        {true, 1297, 3 * 4096 + 256}, // side 1 tracks 0, 1
+        {true, 2559, 159 * 4096 + 15 * 256},
+        {true, 2560, -1},
+        {true, -1, -1},
+        {false, -1, -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ImageFile::fileOffset(c.interleaved, c.sector), c.offset)
+            << c.interleaved << " " << c.sector;
+    // Every sector of the interleaved layout has a place of its own.
+    std::vector<bool> taken(2560);
+    for (int64_t s = 0; s < 2560; ++s) {
+        const int64_t at = ImageFile::fileOffset(true, s);
+        ASSERT_TRUE(at >= 0 && at % 256 == 0 && at < 655360) << s;
+        EXPECT_FALSE(taken[static_cast<size_t>(at / 256)]) << s;
+        taken[static_cast<size_t>(at / 256)] = true;
+    }
+}
+
+namespace
+{
+
+// The interleaved file of the first 2,560 sectors of an image, written out the way a real
+// ".adl" file runs: side 0 track 0, side 1 track 0, side 0 track 1, ... (side 1 is logical
+// tracks 80 to 159).
+std::vector<uint8_t> interleavedFile(const std::vector<uint8_t> &image)
+{
+    std::vector<uint8_t> file;
+    for (size_t track = 0; track < 80; ++track) {
+        for (size_t side = 0; side < 2; ++side) {
+            const size_t from = (side * 80 + track) * 4096;
+            for (size_t i = 0; i < 4096; ++i)
+                file.push_back(from + i < image.size() ? image[from + i] : 0);
+        }
+    }
+    return file;
+}
+
+bool allZero(std::vector<uint8_t>::const_iterator from, std::vector<uint8_t>::const_iterator to)
+{
+    return std::all_of(from, to, [](uint8_t b) { return b == 0; });
+}
+
+class ImageFiles : public EngineTest
+{
+protected:
+    // Builds an image, then writes bytes of it as the host file name; returns its path.
+    fs::path hostImage(const std::string &name, const std::vector<uint8_t> &bytes)
+    {
+        writeFile(tempPath(name), bytes);
+        return tempPath(name);
+    }
+};
+
+} // namespace
+
+TEST_F(ImageFiles, AnAdlDiscOfAnySizeIsInterleavedOverItsWholeFile)
+{
+    // 1,024 sectors (64 tracks): a file fills tracks 0-31, so the directories and the files
+    // in them lie on tracks 32-63, which an interleaved file keeps at its even tracks 64-126.
+    ASSERT_TRUE(TestSupport::buildImage(R"(
+        $.FILL 0 0 1F900
+        $.GAMES.ELITE 1900 801F 3000
+        $.GAMES.SAVED/
+        $.GAMES.SAVED.S1 0 0 1234
+        $.TEXT.NOTES 0 0 2FF LWR
+    )",
+                                        1024));
+    ASSERT_EQ(Catalogue::childSector(TestSupport::findEntry("$.GAMES")->offset) / 16, 32);
+    const std::map<std::string, std::vector<uint8_t>> files = TestSupport::allFiles();
+    const std::vector<uint8_t> real = interleavedFile(Module1::DiscImg);
+    ASSERT_EQ(real.size(), 655360u);
+    const fs::path file = hostImage("m512.adl", real);
+
+    Module3::NewDisc(40, 1, 16);
+    ASSERT_FALSE(ImageFile::load(file)) << messages.front();
+    EXPECT_EQ(FreeSpace::discSectors(), 1024);
+    for (const char *dir : {"$.GAMES", "$.GAMES.SAVED", "$.TEXT"})
+        EXPECT_GE(TestSupport::directorySector(dir), 0) << dir;
+    EXPECT_EQ(TestSupport::allFiles(), files);
+    EXPECT_TRUE(TestSupport::discIsConsistent());
+
+    ASSERT_FALSE(ImageFile::save(tempPath("again.adl")));
+    EXPECT_EQ(readFile(tempPath("again.adl")), real);
+    EXPECT_TRUE(messages.empty());
+}
+
+struct AdlSize {
+    int64_t sectors;
+    const char *name;
+};
+
+class AdlSaves : public ImageFiles, public ::testing::WithParamInterface<AdlSize>
+{
+};
+
+TEST_P(AdlSaves, ReopenAsTheSameDisc)
+{
+    const AdlSize &c = GetParam();
+    ASSERT_TRUE(TestSupport::buildImage(R"(
+        $.GAMES.ELITE 1900 801F 3000
+        $.TEXT 0 0 12C LWR
+    )",
+                                        c.sectors));
+    // Something at the disc's last sector, so a misplaced track shows.
+    Module1::putByte(c.sectors * 256 - 1, 0xA5);
+    const std::vector<uint8_t> disc(Module1::DiscImg.begin(), Module1::DiscImg.begin() + c.sectors * 256);
+    const std::map<std::string, std::vector<uint8_t>> files = TestSupport::allFiles();
+    Module1::gDirty = true;
+
+    pad = false; // the interleaved file holds the whole layout whatever the option
+    ASSERT_FALSE(ImageFile::save(tempPath(c.name)));
+    EXPECT_FALSE(Module1::gDirty);
+    const std::vector<uint8_t> written = readFile(tempPath(c.name));
+    EXPECT_EQ(written, interleavedFile(Module1::DiscImg));
+
+    ASSERT_FALSE(ImageFile::load(tempPath(c.name)));
+    EXPECT_EQ(Module1::DiscImg.size(), 655360u);
+    EXPECT_TRUE(std::equal(disc.begin(), disc.end(), Module1::DiscImg.begin()));
+    EXPECT_TRUE(allZero(Module1::DiscImg.begin() + c.sectors * 256, Module1::DiscImg.end()));
+    EXPECT_EQ(TestSupport::allFiles(), files);
+    EXPECT_TRUE(messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AdlSaves,
+                         ::testing::Values(AdlSize{640, "s.adl"}, AdlSize{1280, "m.adl"},
+                                           AdlSize{2560, "l.adl"}, AdlSize{1280, "UPPER.ADL"}),
+                         [](const auto &info) {
+                             return std::to_string(info.param.sectors) + "_" +
+                                    (std::string(info.param.name) == "UPPER.ADL" ? "upper" : "lower");
+                         });
+
+TEST_F(ImageFiles, ADiscLargerThanTheAdlLayoutReadsItsFileAndSavesOnlyWhileTheRestIsZero)
+{
+    // A DOS Plus disc: its map gives 2,720 sectors and no free space; its file holds 2,560.
+    ASSERT_TRUE(TestSupport::buildImage(R"(
+        $.DOSPLUS.DISK 0 0 9E000
+        $.README 0 0 800
+    )",
+                                        2720));
+    Module1::FreeSpaceNum = 0;
+    Module2::writeFreeSpaceMap();
+    const std::map<std::string, std::vector<uint8_t>> files = TestSupport::allFiles();
+    const std::vector<uint8_t> real = interleavedFile(Module1::DiscImg);
+    const fs::path file = hostImage("dosplus.adl", real);
+
+    Module3::NewDisc(40, 1, 16);
+    ASSERT_FALSE(ImageFile::load(file)) << messages.front();
+    EXPECT_EQ(FreeSpace::discSectors(), 2720);
+    EXPECT_EQ(Module1::FreeSpaceNum, 0);
+    ASSERT_EQ(Module1::DiscImg.size(), 2720u * 256);
+    EXPECT_TRUE(allZero(Module1::DiscImg.begin() + 2560 * 256, Module1::DiscImg.end()));
+    EXPECT_EQ(TestSupport::allFiles(), files);
+    ASSERT_FALSE(ImageFile::save(tempPath("again.adl")));
+    EXPECT_EQ(readFile(tempPath("again.adl")), real);
+
+    // Once something lies beyond the layout, the ".adl" file would lose it: refused, nothing written.
+    Module1::putByte(2719 * 256 + 255, 1);
+    Module1::gDirty = true;
+    EXPECT_TRUE(ImageFile::save(tempPath("lost.ADL")));
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"Disc Too Large for an .adl File : lost.ADL (save it as .dat)"});
+    EXPECT_FALSE(fs::exists(tempPath("lost.ADL")));
+    EXPECT_TRUE(Module1::gDirty);
+    EXPECT_EQ(std::distance(fs::directory_iterator(tempDir()), fs::directory_iterator()), 2);
+    // In sector order it keeps every sector.
+    messages.clear();
+    pad = true;
+    ASSERT_FALSE(ImageFile::save(tempPath("whole.dat")));
+    EXPECT_EQ(readFile(tempPath("whole.dat")), Module1::DiscImg);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ImageFiles, OtherNamesHoldTheSectorsInOrderAtEverySize)
+{
+    ASSERT_TRUE(TestSupport::buildImage(R"(
+        $.GAMES.ELITE 1900 801F 3000
+        $.TEXT 0 0 12C LWR
+    )"));
+    Module1::putByte(2559 * 256 + 7, 0x5A);
+    const std::vector<uint8_t> disc = Module1::DiscImg;
+    const std::map<std::string, std::vector<uint8_t>> files = TestSupport::allFiles();
+    pad = true;
+    for (const char *name : {"l.dat", "l.adf", "L.ADF", "l.img"}) {
+        const fs::path file = hostImage(std::string("in-") + name, disc);
+        Module3::NewDisc(40, 1, 16);
+        ASSERT_FALSE(ImageFile::load(file)) << name << ": " << messages.front();
+        EXPECT_EQ(Module1::DiscImg, disc) << name;
+        EXPECT_EQ(TestSupport::allFiles(), files) << name;
+        ASSERT_FALSE(ImageFile::save(tempPath(name)));
+        EXPECT_EQ(readFile(tempPath(name)), disc) << name;
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ImageFiles, RefusedFilesThroughTheRule)
+{
+    Module3::NewDisc(40, 1, 16);
+    const std::vector<uint8_t> before = Module1::DiscImg;
+    std::vector<uint8_t> vast = BlankDisc::blankImage(7);
+    vast[0xFC] = vast[0xFD] = vast[0xFE] = 0xFF;
+    const fs::path vastFile = hostImage("vast.adl", interleavedFile(vast));
+    const struct {
+        fs::path file;
+        std::string message;
+    } cases[] = {
+        {fixture("D800_newdir_notHugo.adl"), "Not an ADFS Old Map Disc Image : D800_newdir_notHugo.adl"},
+        {vastFile, "Disc Image Too Large : vast.adl"},
+        {tempPath("missing.ADL"), "Cannot Open Disc Image : missing.ADL"},
+        {tempPath("missing.dat"), "Cannot Open Disc Image : missing.dat"},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        EXPECT_TRUE(ImageFile::load(c.file)) << c.file;
+        EXPECT_EQ(messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(Module1::DiscImg, before) << c.file;
     }
 }
 

@@ -90,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NotHexDigit", "LOADER     0000G900 0000801F 00000400 WR", std::nullopt},
         LineCase{"SpaceInsideHexField", "LOADER     0000 900 0000801F 00000400 WR", std::nullopt},
         LineCase{"ShortNotHexDigit", "$.BOOT     FF19Z0 FF8023 000100 L", std::nullopt},
+        // The letter's place is blank: trimmed, the point would pass for the letter.
+        LineCase{"ShortBlankDirectoryLetter", " .ABCDE    FF1900 FF8023 000100 L", std::nullopt},
         LineCase{"BlankName", "           00001900 0000801F 00000400 WR", std::nullopt},
         LineCase{"TabInName", "LOA\tDER    00001900 0000801F 00000400 WR", std::nullopt},
         LineCase{"TopBitByteInName", "LOAD\xE9R    00001900 0000801F 00000400 WR", std::nullopt},

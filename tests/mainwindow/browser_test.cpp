@@ -195,8 +195,8 @@ TEST_F(CatalogueBrowser, ADamagedCatalogueThatPointsBackIsShownOnce)
     EXPECT_EQ(CatalogueView::treeLines(w->tvwDB),
               (QStringList{"$ 2 -1", "  A " + QString::number(a) + " 2",
                            "    B " + QString::number(a) + " " + QString::number(a), "  Z 16777215 2"}));
-    EXPECT_EQ(Browser::directoryPath(0xFFFFFF), (std::vector<std::string>{"Z"}));
-    EXPECT_EQ(Browser::directoryPath(12345), std::nullopt);
+    EXPECT_EQ(Catalogue::directoryPath(0xFFFFFF), (std::vector<std::string>{"Z"}));
+    EXPECT_EQ(Catalogue::directoryPath(12345), std::nullopt);
 
     // Listing the directory past the end shows nothing and still writes the status line.
     w->MsgText->clear();
@@ -401,15 +401,15 @@ TEST_F(CatalogueBrowser, ADirectoryMovedByCompactionIsFoundAgainByItsPath)
         $.D.E.F 0 0 10
     )");
     const int32_t before = TestSupport::directorySector("$.D.E");
-    const std::optional<std::vector<std::string>> path = Browser::directoryPath(before);
+    const std::optional<std::vector<std::string>> path = Catalogue::directoryPath(before);
     ASSERT_EQ(path, (std::vector<std::string>{"D", "E"}));
     ASSERT_FALSE(Module2::DeleteFile(2, "BIG", false, false));
     Module6::Compact();
-    const int32_t after = Browser::directoryAtPath(*path);
+    const int32_t after = Catalogue::directoryAtPath(*path);
     EXPECT_NE(after, before);
     EXPECT_EQ(after, TestSupport::directorySector("$.D.E"));
-    EXPECT_EQ(Browser::directoryAtPath({"D", "X"}), -1);
-    EXPECT_EQ(Browser::directoryAtPath({"d"}), TestSupport::directorySector("$.D"));
+    EXPECT_EQ(Catalogue::directoryAtPath({"D", "X"}), -1);
+    EXPECT_EQ(Catalogue::directoryAtPath({"d"}), TestSupport::directorySector("$.D"));
 
     w->RebuildTree();
     w->showDirectory(after);

@@ -3,7 +3,6 @@
 
 #include "catalogueview.h"
 #include "engine/engine.h"
-#include "mainwindow/disclayout.h"
 #include "tests/support/imagebuilder.h"
 #include "windowtest.h"
 
@@ -145,40 +144,6 @@ TEST_F(DiscCommands, OpenAsksForADiscImageAndACancelChangesNothing)
     EXPECT_EQ(w->windowTitle(), "Tavisk - M320_test.adf");
 }
 
-// The layout rules, from the disc size in the map and the file name.
-struct LayoutCase {
-    const char *name;
-    int64_t sectors;
-    const char *file;
-    DiscLayout::Layout open;
-    DiscLayout::Layout save;
-};
-
-class LayoutRules : public ::testing::TestWithParam<LayoutCase>
-{
-};
-
-TEST_P(LayoutRules, PickTheLoaderAndTheSaver)
-{
-    EXPECT_EQ(DiscLayout::forOpen(GetParam().sectors, GetParam().file), GetParam().open);
-    EXPECT_EQ(DiscLayout::forSave(GetParam().sectors, GetParam().file), GetParam().save);
-}
-
-using DiscLayout::Layout;
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, LayoutRules,
-    ::testing::Values(LayoutCase{"DoubleSidedByItsSize", 2560, "x.dat", Layout::ADL, Layout::ADL},
-                      LayoutCase{"UpperCaseAdlNameOf320K", 1280, "X.ADL", Layout::ADL, Layout::ADL},
-                      LayoutCase{"SingleSidedNamedDat", 1280, "x.dat", Layout::ADF, Layout::ADF},
-                      LayoutCase{"SmallFloppyNamedDat", 640, "x.dat", Layout::ADF, Layout::ADF},
-                      LayoutCase{"HardDiscNamedAdf", 4224, "x.adf", Layout::DAT, Layout::ADF},
-                      LayoutCase{"HardDiscNamedDat", 4224, "x.dat", Layout::DAT, Layout::DAT},
-                      // An ".adl" file larger than the 640K layout holds its sectors in image order.
-                      LayoutCase{"HardDiscNamedAdl", 4224, "x.adl", Layout::DAT, Layout::ADL},
-                      LayoutCase{"OddSizeNamedAdl", 2000, "x.Adl", Layout::ADL, Layout::ADL},
-                      LayoutCase{"NoSizeNamedAdf", 0, "x.adf", Layout::DAT, Layout::ADF}),
-    [](const auto &info) { return std::string(info.param.name); });
-
 // Open, save and open again: the same disc and the same file bytes for every size and name.
 struct RoundTrip {
     int64_t sectors;
@@ -291,13 +256,18 @@ TEST_F(DiscCommands, AFullSizeImageSavesToTheBytesItWasOpenedFrom)
     }
 }
 
-TEST_F(DiscCommands, ADoubleSidedDiscIsWrittenInterleavedAndReadBack)
+TEST_F(DiscCommands, TheNameAloneDecidesTheInterleave)
 {
-    const fs::path file = savedImage("disc.dat");
-    const std::vector<uint8_t> bytes = fileBytes(file);
-    ASSERT_EQ(bytes.size(), 655360u);
-    EXPECT_EQ(bytes, ImageFile::interleave(Module1::DiscImg));
-    EXPECT_NE(bytes, Module1::DiscImg);
+    // A double-sided disc under another name stays in sector order; any disc under ".adl" is interleaved.
+    item("OptionsPadDiscImages")->setChecked(true);
+    const std::vector<uint8_t> sectorOrder = fileBytes(savedImage("disc.dat"));
+    EXPECT_EQ(sectorOrder, Module1::DiscImg);
+    for (const int64_t sectors : {1280, 2560}) {
+        const std::vector<uint8_t> bytes = fileBytes(savedImage("disc.ADL", sectors));
+        ASSERT_EQ(bytes.size(), 655360u);
+        EXPECT_EQ(bytes, ImageFile::interleave(Module1::DiscImg)) << sectors;
+        EXPECT_NE(bytes, Module1::DiscImg) << sectors;
+    }
 }
 
 TEST_F(DiscCommands, SaveWritesToTheOpenFileWithoutAsking)

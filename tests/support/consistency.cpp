@@ -127,15 +127,27 @@ void checkRuns(int64_t disc, std::vector<std::string> &problems, std::vector<Run
 {
     runs.push_back({0, 7, "the map and the root directory"});
     std::sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.start < b.start; });
-    int64_t total = 0;
+    // Sectors that no run reaches are lost: neither free nor owned by an entry.
+    int64_t reached = 0;
+    int64_t unowned = 0;
+    int64_t firstUnowned = -1;
+    const auto gapTo = [&](int64_t start) {
+        if (start <= reached)
+            return;
+        unowned += start - reached;
+        if (firstUnowned < 0)
+            firstUnowned = reached;
+    };
     for (size_t i = 0; i < runs.size(); ++i) {
-        total += runs[i].length;
         if (i > 0 && runs[i - 1].start + runs[i - 1].length > runs[i].start)
             problems.push_back(runs[i - 1].what + " overlaps " + runs[i].what);
+        gapTo(runs[i].start);
+        reached = std::max(reached, runs[i].start + runs[i].length);
     }
-    if (total != disc)
-        problems.push_back("free and used sectors add up to " + std::to_string(total) + ", the disc has " +
-                           std::to_string(disc));
+    gapTo(disc);
+    if (unowned > 0)
+        problems.push_back(std::to_string(unowned) +
+                           " sector(s) neither free nor owned by an entry, the first " + hex(firstUnowned));
 }
 
 } // namespace

@@ -11,7 +11,8 @@
 //     name order without repeats, a parent pointer naming the directory that holds it and an
 //     own name equal to its entry's name; no directory is reached twice;
 //   - every entry lies inside the disc's data sectors; no two entries overlap, no entry
-//     overlaps a free region; free plus used sectors (map and root included) equal the disc size.
+//     overlaps a free region; every sector of the disc is free or owned (the map and the root
+//     included), and the sectors that are neither are counted.
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,12 @@
 #include "engine/catalogue.h"
 #include "engine/freespace.h"
 #include "engine/image.h"
+#include "engine/walk.h"
 #include "viewers/render/format.h"
 
 #include <algorithm>
 #include <array>
-#include <set>
+#include <vector>
 
 namespace
 {
@@ -16,10 +17,6 @@ constexpr size_t kCellsPerRow = 4;
 constexpr size_t kNameColumns = 10;
 constexpr size_t kAttributeColumns = 3;
 constexpr size_t kHeaderColumns = 19;
-// Deeper than any path ADFS can name; a damaged image that chains more directories than this
-// would otherwise give a listing whose paths, and so its text, grow without useful end.
-constexpr int kMaxDepth = 256;
-
 using Catalogue::entryOffset;
 
 std::string_view optionName(int option)
@@ -27,13 +24,6 @@ std::string_view optionName(int option)
     static constexpr std::array<std::string_view, 5> kNames = {"Off ", "Load", "Run ", "Exec", ""};
     return option >= 0 && option < static_cast<int>(kNames.size()) ? kNames[static_cast<size_t>(option)]
                                                                    : std::string_view{};
-}
-
-// A slot whose name begins with the character 0 ends the catalogue; a name that is empty
-// because its first byte is a CR is still an entry and is written with a blank name.
-bool endOfCatalogue(int32_t sector, int slot)
-{
-    return Catalogue::unusedSlot(sector, slot);
 }
 
 // Name, blank, attribute letters, sequence number: the *CAT cell and the start of an *EX line.
@@ -52,8 +42,9 @@ void writeCatRows(Render::Sink &sink, int32_t sector)
 {
     std::string row;
     size_t cells = 0;
-    for (int slot = 0; slot < Catalogue::kSlots && !endOfCatalogue(sector, slot); ++slot) {
-        appendCell(row, sector, slot);
+    // An entry whose name is empty because its first byte is a CR is written with a blank name.
+    for (const Catalogue::Entry entry : Catalogue::entries(sector)) {
+        appendCell(row, sector, entry.slot);
         if (++cells % kCellsPerRow == 0) {
             row.push_back('\r');
             sink.ShowData(row);
@@ -69,10 +60,10 @@ void writeCatRows(Render::Sink &sink, int32_t sector)
 void writeExLines(Render::Sink &sink, int32_t sector)
 {
     std::string line;
-    for (int slot = 0; slot < Catalogue::kSlots && !endOfCatalogue(sector, slot); ++slot) {
-        const int64_t entry = entryOffset(sector, slot);
+    for (const Catalogue::Entry e : Catalogue::entries(sector)) {
+        const int64_t entry = e.offset();
         line.clear();
-        appendCell(line, sector, slot);
+        appendCell(line, sector, e.slot);
         if (Catalogue::hasAttribute(entry, Catalogue::kDirectory)) {
             line += Module3::Get3Hex(entry + Catalogue::kStart);
         } else {
@@ -98,36 +89,35 @@ void writeNotDirectory(Render::Sink &sink)
 
 enum class Listing { Cat, Ex };
 
-// One directory of a recursive listing and everything below it. The sub-directory pass
-// stops at the end of the catalogue as the scan does, and visited holds every directory
-// listed so far, so a damaged image whose directories loop still comes to an end.
-void listAll(Render::Sink &sink, int32_t sector, const std::string &path, Listing kind,
-             std::set<int32_t> &visited, int depth)
+// The directory and, depth first, every directory below it. The walk enters each directory
+// once, so a damaged image whose directories loop still comes to an end.
+void listAll(Render::Sink &sink, int32_t sector, const std::string &path, Listing kind)
 {
-    if (!Catalogue::markerTest(sector)) {
-        writeNotDirectory(sink);
-        return;
-    }
-    if (!visited.insert(sector).second)
-        return;
-    const std::string rule = Module2::MyString(40, "*");
-    sink.ShowData(rule + "\r" + path + "\r" + rule + "\r");
-    Render::ShowHeader(sink, sector);
-    if (kind == Listing::Cat) {
-        writeCatRows(sink, sector);
-    } else {
-        writeExLines(sink, sector);
-        sink.ShowData("\r");
-    }
-    if (depth + 1 >= kMaxDepth)
-        return;
-    for (int slot = 0; slot < Catalogue::kSlots && !endOfCatalogue(sector, slot); ++slot) {
-        const int64_t entry = entryOffset(sector, slot);
-        if (!Catalogue::hasAttribute(entry, Catalogue::kDirectory))
-            continue;
-        const auto child = static_cast<int32_t>(Catalogue::childSector(entry));
-        listAll(sink, child, path + "." + Module2::GetDirName(child), kind, visited, depth + 1);
-    }
+    std::vector<std::string> paths;
+    Catalogue::Walk listing;
+    listing.top = sector;
+    listing.enter = [&](const Catalogue::Place &place) {
+        paths.push_back(paths.empty() ? path : paths.back() + "." + Module2::GetDirName(place.sector));
+        const std::string rule = Module2::MyString(40, "*");
+        sink.ShowData(rule + "\r" + paths.back() + "\r" + rule + "\r");
+        Render::ShowHeader(sink, place.sector);
+        if (kind == Listing::Cat) {
+            writeCatRows(sink, place.sector);
+        } else {
+            writeExLines(sink, place.sector);
+            sink.ShowData("\r");
+        }
+        return Catalogue::Step::Go;
+    };
+    listing.leave = [&](const Catalogue::Place &) { paths.pop_back(); };
+    // A block without the marker says so each time it is reached; a directory met again is
+    // not listed again, and one too deep is left out.
+    listing.skip = [&](const Catalogue::Place &place, Catalogue::Skip why) {
+        if (why != Catalogue::Skip::TooDeep && !Catalogue::markerTest(place.sector))
+            writeNotDirectory(sink);
+        return Catalogue::Step::Go;
+    };
+    Catalogue::walk(listing);
 }
 
 } // namespace
@@ -177,15 +167,13 @@ void ShowEX(Sink &sink, int32_t sector)
 
 std::string ShowCatAll(Sink &sink, int32_t sector, const std::string &path)
 {
-    std::set<int32_t> visited;
-    listAll(sink, sector, path, Listing::Cat, visited, 0);
+    listAll(sink, sector, path, Listing::Cat);
     return Module2::GetDirName(sector);
 }
 
 std::string ShowExAll(Sink &sink, int32_t sector, const std::string &path)
 {
-    std::set<int32_t> visited;
-    listAll(sink, sector, path, Listing::Ex, visited, 0);
+    listAll(sink, sector, path, Listing::Ex);
     return Module2::GetDirName(sector);
 }
 
