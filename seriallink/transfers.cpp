@@ -2,6 +2,7 @@
 #include "seriallink/transfers.h"
 
 #include "appshell/mainmenu.h"
+#include "engine/layouts.h"
 #include "seriallink/frmrx.h"
 #include "seriallink/linkstate.h"
 #include "seriallink/modhard.h"
@@ -337,7 +338,7 @@ bool RX_DISC(int32_t drive, int32_t mode, fs::path &file)
         return false;
     file = pathOf(name);
     const bool dataImage = mode != kDiscImage;
-    const bool interleaved = Transfer::isInterleaved(file);
+    const bool interleaved = ImageFile::isInterleaved(file);
     if (const std::optional<std::string> refusal = Transfer::layoutRefusal(interleaved, map->total))
         return fileProblem(*refusal);
     // A disc image is the whole file: stale bytes of an older, longer file go.

@@ -3,7 +3,6 @@
 #include "engine/layouts.h"
 
 #include <algorithm>
-#include <cctype>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -15,38 +14,8 @@ namespace
 {
 
 constexpr int64_t kSector = 256;
-constexpr int64_t kTrackSectors = 16;
-
-// TEMP until layout rule lands: the engine's ImageFile::isInterleaved and ImageFile::fileOffset
-// replace these two.
-bool layoutRuleIsInterleaved(const fs::path &file)
-{
-    const std::string name = file.filename().string();
-    if (name.size() < 4)
-        return false;
-    std::string end = name.substr(name.size() - 4);
-    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::tolower(c); });
-    return end == ".adl";
-}
-int64_t layoutRuleOffset(bool interleaved, int64_t sector)
-{
-    if (!interleaved)
-        return sector * kSector;
-    const int64_t fileTrack = ImageFile::adlFileTrack(sector / kTrackSectors);
-    return (fileTrack * kTrackSectors + sector % kTrackSectors) * kSector;
-}
 
 } // namespace
-
-bool isInterleaved(const fs::path &file)
-{
-    return layoutRuleIsInterleaved(file);
-}
-
-int64_t sectorOffset(bool interleaved, int64_t sector)
-{
-    return layoutRuleOffset(interleaved, sector);
-}
 
 int64_t layoutLength(bool interleaved, int64_t total)
 {
@@ -65,7 +34,7 @@ std::optional<std::string> layoutRefusal(bool interleaved, int64_t total)
 bool TransferFile::openForReading(const fs::path &file, std::string &error)
 {
     std::error_code ec;
-    m_interleaved = isInterleaved(file);
+    m_interleaved = ImageFile::isInterleaved(file);
     m_existed = fs::exists(file, ec);
     if (fs::is_directory(file, ec)) {
         error = "Cannot read " + file.filename().string();
@@ -83,7 +52,7 @@ bool TransferFile::openForUpdate(const fs::path &file, std::optional<int64_t> le
 {
     error = "Cannot write " + file.filename().string();
     std::error_code ec;
-    m_interleaved = isInterleaved(file);
+    m_interleaved = ImageFile::isInterleaved(file);
     m_existed = fs::exists(file, ec);
     if (fs::is_directory(file, ec))
         return false;
@@ -114,8 +83,11 @@ bool TransferFile::readBlock(int64_t first, int64_t count, int64_t total, std::v
 {
     out.assign(static_cast<size_t>(std::max<int64_t>(count, 0) * kSector), 0);
     for (int64_t s = first; s < first + count && s < total; ++s) {
+        const int64_t at = ImageFile::fileOffset(m_interleaved, s);
         m_stream.clear();
-        m_stream.seekg(sectorOffset(m_interleaved, s));
+        if (at < 0)
+            return false;
+        m_stream.seekg(at);
         if (!m_stream)
             return false;
         m_stream.read(reinterpret_cast<char *>(out.data() + (s - first) * kSector), kSector);
@@ -131,8 +103,11 @@ bool TransferFile::writeBlock(int64_t first, int64_t count, const std::vector<ui
     if (static_cast<int64_t>(data.size()) < count * kSector)
         return false;
     for (int64_t j = 0; j < count; ++j) {
+        const int64_t at = ImageFile::fileOffset(m_interleaved, first + j);
+        if (at < 0)
+            return false;
         m_stream.clear();
-        m_stream.seekp(sectorOffset(m_interleaved, first + j));
+        m_stream.seekp(at);
         m_stream.write(reinterpret_cast<const char *>(data.data() + j * kSector), kSector);
         if (!m_stream)
             return false;

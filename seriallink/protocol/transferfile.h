@@ -1,6 +1,6 @@
 #pragma once
 // Transfer: the image file a transfer writes or reads, sector by sector at the places its layout
-// gives them. The layout follows the file's name, as everywhere else in the program.
+// gives them. The layout follows the file's name, by the engine's one rule.
 
 #include <cstdint>
 #include <filesystem>
@@ -12,10 +12,8 @@
 namespace Transfer
 {
 
-// Whether the file's name asks for the interleaved layout, and the byte offset of a sector in it.
-bool isInterleaved(const std::filesystem::path &file);
-int64_t sectorOffset(bool interleaved, int64_t sector);
-// The length of a whole disc image of total sectors in that layout.
+// The layout of a file follows its name (ImageFile::isInterleaved). The length of a whole disc image of total
+// sectors in that layout.
 int64_t layoutLength(bool interleaved, int64_t total);
 // Why a disc of total sectors cannot be kept in that layout; none when it can.
 std::optional<std::string> layoutRefusal(bool interleaved, int64_t total);

@@ -220,14 +220,8 @@ TEST(TransferFree, ReadsTheCountsOfBothLines)
     EXPECT_FALSE(Transfer::parseFreeReply("Bad command\r00008C"));
 }
 
-TEST(TransferFile, InterleavedLayoutPlacesSidesOnAlternateTracks)
+TEST(TransferFile, InterleavedLayoutHoldsAFullLengthFileOf2560Sectors)
 {
-    EXPECT_TRUE(Transfer::isInterleaved("disc.ADL"));
-    EXPECT_FALSE(Transfer::isInterleaved("disc.adf"));
-    EXPECT_EQ(Transfer::sectorOffset(true, 16), 8192);
-    EXPECT_EQ(Transfer::sectorOffset(true, 1280), 4096);
-    EXPECT_EQ(Transfer::sectorOffset(true, 2559), 655104);
-    EXPECT_EQ(Transfer::sectorOffset(false, 1280), 1280 * 256);
     EXPECT_EQ(Transfer::layoutLength(true, 1024), 655360);
     EXPECT_EQ(Transfer::layoutLength(false, 1024), 1024 * 256);
     EXPECT_FALSE(Transfer::layoutRefusal(true, 2560));
@@ -247,6 +241,7 @@ TEST(TransferFile, UpdateMakesTheFileTheLengthAskedAndReadsZerosPastItsEnd)
     Transfer::TransferFile file;
     std::string error;
     ASSERT_TRUE(file.openForUpdate(path, 8 * 256, error)) << error;
+    EXPECT_FALSE(file.interleaved());
     EXPECT_TRUE(file.existed());
     EXPECT_EQ(std::filesystem::file_size(path), 8u * 256);
     std::vector<uint8_t> block(2 * 256, 7);
@@ -260,6 +255,23 @@ TEST(TransferFile, UpdateMakesTheFileTheLengthAskedAndReadsZerosPastItsEnd)
 
     EXPECT_FALSE(file.openForUpdate(dir, std::nullopt, error));
     EXPECT_EQ(error, "Cannot write transferfile");
+}
+
+TEST(TransferFile, InterleavedFileHoldsSide1OnTheOddTracks)
+{
+    const std::filesystem::path dir = std::filesystem::path(TAVISK_TEST_OUTPUT_DIR) / "transferfile";
+    std::filesystem::create_directories(dir);
+    Transfer::TransferFile file;
+    std::string error;
+    ASSERT_TRUE(file.openForUpdate(dir / "disc.ADL", Transfer::layoutLength(true, 2560), error)) << error;
+    EXPECT_TRUE(file.interleaved());
+    const std::vector<uint8_t> sector(256, 0x80);
+    ASSERT_TRUE(file.writeBlock(1280, 1, sector)); // disc track 80, the first of side 1
+    EXPECT_FALSE(file.writeBlock(2560, 1, sector));
+    file.close();
+    std::ifstream in(dir / "disc.ADL", std::ios::binary);
+    in.seekg(4096);
+    EXPECT_EQ(in.get(), 0x80);
 }
 
 } // namespace

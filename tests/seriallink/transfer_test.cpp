@@ -57,21 +57,11 @@ std::vector<uint8_t> fileBytes(const fs::path &path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// The image as the engine opens the file: interleaved for ".adl", in sector order otherwise.
+// The image as the engine opens the file.
 std::vector<uint8_t> reopened(const fs::path &path, int64_t sectors)
 {
-    if (Transfer::isInterleaved(path) && sectors != ImageFile::kAdlSectors) {
-        // TEMP until layout rule lands: the engine still reads a smaller disc in an ".adl" file in
-        // sector order; until then the file is read back through the transfers' own layout.
-        Transfer::TransferFile file;
-        std::string error;
-        std::vector<uint8_t> image;
-        EXPECT_TRUE(file.openForReading(path, error));
-        EXPECT_TRUE(file.readBlock(0, sectors, sectors, image));
-        return image;
-    }
     const bool refused =
-        Transfer::isInterleaved(path) ? Module2::LoadDisc_ADL(path) : Module2::LoadDisc_DAT(path);
+        ImageFile::isInterleaved(path) ? Module2::LoadDisc_ADL(path) : Module2::LoadDisc_DAT(path);
     EXPECT_FALSE(refused) << path;
     std::vector<uint8_t> image = Module1::DiscImg;
     image.resize(static_cast<size_t>(sectors) * 256);
@@ -138,7 +128,7 @@ protected:
     {
         Transfer::TransferFile file;
         std::string error;
-        const bool interleaved = Transfer::isInterleaved(name);
+        const bool interleaved = ImageFile::isInterleaved(name);
         const int64_t sectors = static_cast<int64_t>(image.size()) / 256;
         ASSERT_TRUE(file.openForUpdate(path(name), Transfer::layoutLength(interleaved, sectors), error));
         ASSERT_TRUE(file.writeBlock(0, sectors, image));
@@ -197,7 +187,7 @@ TEST_P(ReceiveDisc, ReopensAsTheBbcsDisc)
     ASSERT_TRUE(receive(1, c.mode, c.file));
     EXPECT_TRUE(m_messages.empty()) << m_messages.front().first.toStdString();
 
-    const bool interleaved = Transfer::isInterleaved(c.file);
+    const bool interleaved = ImageFile::isInterleaved(c.file);
     const std::vector<uint8_t> image = reopened(path(c.file), c.sectors);
     for (int64_t s = 0; s < c.sectors; ++s) {
         const bool moved = c.mode == Module8::kDiscImage || !isFree(disc, s);
