@@ -2,6 +2,7 @@
 #include "seriallink/transfers.h"
 
 #include "appshell/mainmenu.h"
+#include "engine/hostnames.h"
 #include "engine/layouts.h"
 #include "seriallink/frmrx.h"
 #include "seriallink/linkstate.h"
@@ -391,15 +392,12 @@ enum class Kind { ADF, ADL, DAT, Unknown };
 
 Kind kindOf(const fs::path &file)
 {
-    std::string name = file.filename().string();
-    std::string end = name.size() >= 4 ? name.substr(name.size() - 4) : std::string();
-    for (char &c : end)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (end == ".ADF")
+    const std::string name = HostNames::hostName(file);
+    if (HostNames::endsWithNoCase(name, ".adf"))
         return Kind::ADF;
-    if (end == ".ADL")
+    if (HostNames::endsWithNoCase(name, ".adl"))
         return Kind::ADL;
-    if (end == ".DAT")
+    if (HostNames::endsWithNoCase(name, ".dat"))
         return Kind::DAT;
     return Kind::Unknown;
 }

@@ -377,7 +377,7 @@ void SimBbc::onCommand(const std::string &cmd)
         if (faults.escError) {
             reply("\x1b\x02");
         } else {
-            storeWrittenStream(stream, data, faults);
+            storeWrittenStream(stream, data);
         }
     } else if (cmd[0] == ' ' && cmd.size() > 3 && cmd[1] == 'S') {
         const int rate = std::stoi(cmd.substr(2));
@@ -526,12 +526,6 @@ void SimBbc::setTransferFaults(const TransferFaults &faults)
     m_transferFaults = faults;
 }
 
-TransferFaults SimBbc::transferFaults()
-{
-    std::lock_guard lock(m_mutex);
-    return m_transferFaults;
-}
-
 void SimBbc::setLineRate(int baud)
 {
     std::lock_guard lock(m_mutex);
@@ -657,8 +651,7 @@ bool SimBbc::transferWriteRefused()
     return true;
 }
 
-void SimBbc::storeWrittenStream(const std::vector<uint8_t> &stream, const std::vector<uint8_t> &data,
-                                const Faults &)
+void SimBbc::storeWrittenStream(const std::vector<uint8_t> &stream, const std::vector<uint8_t> &data)
 {
     bool failed = false;
     bool answer = true;

@@ -95,7 +95,6 @@ public:
 
     // The transfers' side: fault switches, the line rate, and the bytes the BBC sent.
     void setTransferFaults(const TransferFaults &faults);
-    TransferFaults transferFaults();
     // Both directions of the line take the time their bytes need at this rate (0: no delay).
     void setLineRate(int baud);
     int64_t sentBytes();
@@ -120,8 +119,7 @@ private:
     bool transferCrcFaults(int drive, int64_t first, int64_t count);
     bool transferWriteRefused();
     bool transferStreamEndLost();
-    void storeWrittenStream(const std::vector<uint8_t> &stream, const std::vector<uint8_t> &data,
-                            const Faults &faults);
+    void storeWrittenStream(const std::vector<uint8_t> &stream, const std::vector<uint8_t> &data);
     bool hitsBadSector(int64_t first, int64_t count);
     void waitForLine();
     std::vector<uint8_t> sectors(int drive, int64_t first, int64_t count, bool &ok);
