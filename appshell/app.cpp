@@ -7,8 +7,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QPointer>
+#include <QStandardPaths>
 
 namespace
 {
@@ -33,9 +36,10 @@ App *App::create()
         s_app = new App(qApp);
         // The desktop's open-document requests arrive as application events.
         qApp->installEventFilter(s_app);
-        // The bar becomes the application's menu bar; a bar without a parent is the Mac's global one.
-        frmMainMenu::instance();
     }
+    // The application object always has its bar: a bar without a parent is the Mac's global one, and
+    // a bar released with the main window that owned it is built again here.
+    frmMainMenu::instance();
     return s_app;
 }
 
@@ -82,6 +86,16 @@ void App::DoEvents()
 QString App::ExecutableFile()
 {
     return QCoreApplication::applicationFilePath();
+}
+
+QString App::CompanionFile(const QString &name)
+{
+    const QString beside = QDir(QFileInfo(ExecutableFile()).absolutePath()).absoluteFilePath(name);
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed =
+        QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("tavisk/") + name);
+    return installed.isEmpty() ? beside : installed;
 }
 
 bool App::eventFilter(QObject *watched, QEvent *event)

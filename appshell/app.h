@@ -13,7 +13,8 @@ class App : public QObject
 public:
     // The one application object, or nullptr before it was created.
     static App *instance();
-    // Creates the application object (once) and registers it with the platform.
+    // Creates the application object (once) and registers it with the platform; the object has the
+    // main menu bar from then on.
     static App *create();
 
     // Before a menu opens, and whenever the selection changes: enables the items that have rules.
@@ -25,6 +26,10 @@ public:
     static void DoEvents();
     // The program's own file, beside which companion files are looked up.
     static QString ExecutableFile();
+    // A file that lies beside the program: beside the executable, else in the installed data
+    // folder ("tavisk" in the system's data folders); when it is in neither, its absolute path
+    // beside the executable, where it was looked for first.
+    static QString CompanionFile(const QString &name);
 
     // The main window registers itself here when it is created and unregisters when it goes.
     void setMainWindow(MainWindowLink *window) { m_mainWindow = window; }

@@ -1,10 +1,10 @@
 #include "appshell/preferences.h"
 
-#include <QApplication>
+#include "engine/image.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -71,11 +71,9 @@ template <class T> void setPref(const QString &key, const T &value)
 
 } // namespace
 
-void showMessageBox(const QString &text)
+void showThroughMessageHook(const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
-    box.exec();
+    Module1::showMessage(text.toStdString());
 }
 
 QString prefFolder()

@@ -20,10 +20,10 @@ inline XMLDictionary::DictionaryRef prefs;
 // The file the store is bound to; an empty path until the store is bound.
 inline QFileInfo prefFile;
 
-// Every message of the store goes to the user through this hook. It defaults to a modal message box
-// with an OK button, parented to the active window; tests replace it with a recorder.
-void showMessageBox(const QString &text);
-inline std::function<void(const QString &text)> showMessage = showMessageBox;
+// Every message of the store goes to the user through this hook. It defaults to the engine's message
+// hook, the program's one way to a modal message box; tests replace it with a recorder.
+void showThroughMessageHook(const QString &text);
+inline std::function<void(const QString &text)> showMessage = showThroughMessageHook;
 
 // The folder InitPrefFile binds in: the user's preferences folder unless a folder has been set (tests).
 QString prefFolder();

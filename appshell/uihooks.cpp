@@ -3,14 +3,17 @@
 #include "appshell/app.h"
 #include "appshell/mainmenu.h"
 #include "appshell/mainwindowlink.h"
-#include "appshell/preferences.h"
 #include "engine/image.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
+
+#include <vector>
 
 namespace AppShell
 {
@@ -25,20 +28,49 @@ MainWindowLink *mainWindow()
     return app ? app->mainWindow() : nullptr;
 }
 
-// Message boxes belong to the window the user is looking at; before any is active, the main window.
-QWidget *boxParent()
+// Windows in the order they were last active, the most recent last.
+std::vector<QPointer<QWidget>> &activated()
 {
-    if (QWidget *active = QApplication::activeWindow())
-        return active;
-    MainWindowLink *link = mainWindow();
-    return link ? link->window() : nullptr;
+    static std::vector<QPointer<QWidget>> windows;
+    return windows;
+}
+QMetaObject::Connection activationWatch;
+
+void noteActiveWindow()
+{
+    QWidget *active = QApplication::activeWindow();
+    if (!active)
+        return;
+    std::vector<QPointer<QWidget>> &windows = activated();
+    std::erase_if(windows, [active](const QPointer<QWidget> &window) { return !window || window == active; });
+    windows.emplace_back(active);
 }
 } // namespace
 
+QWidget *messageParent()
+{
+    QWidget *active = QApplication::activeWindow();
+    if (active && active->isVisible())
+        return active;
+    // A dialog that has just closed (Find, a file dialog) can leave no window active for a moment,
+    // until the window system gives the activation back: the window before it still owns the message.
+    const std::vector<QPointer<QWidget>> &windows = activated();
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window)
+        if (*window && (*window)->isVisible())
+            return *window;
+    MainWindowLink *link = mainWindow();
+    return link ? link->window() : nullptr;
+}
+
 void wireEngineHooks()
 {
+    QObject::disconnect(activationWatch);
+    activated().clear();
+    noteActiveWindow();
+    activationWatch =
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [] { noteActiveWindow(); });
     Module1::ui.message = [](const std::string &text) {
-        QMessageBox::information(boxParent(), QStringLiteral("Tavisk"), QString::fromStdString(text));
+        QMessageBox::information(messageParent(), QStringLiteral("Tavisk"), QString::fromStdString(text));
     };
     Module1::ui.statusLine = [](const std::string &text) {
         if (MainWindowLink *link = mainWindow())
@@ -61,18 +93,17 @@ void wireEngineHooks()
         return pad && pad->isChecked();
     };
     Module1::ui.doEvents = [] { QCoreApplication::processEvents(); };
-    // The preference store's messages take the same way to the user as the engine's.
-    XMLPreferences::showMessage = [](const QString &text) { Module1::showMessage(text.toStdString()); };
     question = [](const QString &text, const QString &title) {
-        return QMessageBox::question(boxParent(), title, text, QMessageBox::Yes | QMessageBox::No,
+        return QMessageBox::question(messageParent(), title, text, QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::Yes) == QMessageBox::Yes;
     };
 }
 
 void unwireEngineHooks()
 {
+    QObject::disconnect(activationWatch);
+    activated().clear();
     Module1::ui = {};
-    XMLPreferences::showMessage = XMLPreferences::showMessageBox;
     question = nullptr;
 }
 

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace AppShell
 {
 
@@ -14,6 +16,10 @@ namespace AppShell
 void wireEngineHooks();
 // Unwires everything (end of the run).
 void unwireEngineHooks();
+
+// The window a message box or the question belongs to: the active window; while none is (a dialog
+// has just closed), the window most recently active that is still shown; else the main window.
+QWidget *messageParent();
 
 // Asks a Yes/No question in a modal box; True for Yes. Tests replace it with a recorder.
 extern std::function<bool(const QString &text, const QString &title)> question;

@@ -1,5 +1,5 @@
-// Compaction of a fragmented 64 MB hard disc of 10,000 files, next to the floor it is measured
-// against: one memmove of every used byte of the same disc.
+// Compaction of a fragmented 64 MB hard disc of 10,000 and of 50,000 files, next to the floor it is
+// measured against: one memmove of every used byte of the same disc. Aim: within 3x of the floor.
 
 #include "engine/engine.h"
 #include "tests/support/imagebuilder.h"
@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 
 namespace
 {
 
-constexpr int kFiles = 10000;
 constexpr int kFilesPerDirectory = 40;
+// About 50 MB of files whatever their number.
+constexpr int64_t kTotalBytes = 50'000'000;
 // Each released file leaves an isolated hole; 78 holes and the tail make 79 regions, one short
 // of the count at which a release compacts by itself.
 constexpr int kHoles = 78;
@@ -40,36 +42,44 @@ std::string directoryPath(int i)
     return path;
 }
 
-const Disc &fragmentedDisc()
+Disc makeFragmentedDisc(int files)
 {
-    static const Disc disc = [] {
-        std::string lines;
-        uint32_t seed = 12345;
-        for (int i = 0; i < kFiles; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            const uint32_t length = 1 + (seed >> 8) % 10000; // 1 byte to about 10K, 50 MB in all
-            char line[64];
-            std::snprintf(line, sizeof line, "%s.%s 0 0 %X\n", directoryPath(i).c_str(), fileName(i).c_str(),
-                          length);
-            lines += line;
+    std::string lines;
+    uint32_t seed = 12345;
+    const auto longest = static_cast<uint32_t>(2 * kTotalBytes / files);
+    for (int i = 0; i < files; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const uint32_t length = 1 + (seed >> 8) % longest;
+        char line[64];
+        std::snprintf(line, sizeof line, "%s.%s 0 0 %X\n", directoryPath(i).c_str(), fileName(i).c_str(),
+                      length);
+        lines += line;
+    }
+    if (!TestSupport::buildImage(lines, TestSupport::kBigHardDiscSectors)) {
+        std::fprintf(stderr, "could not build the disc of %d files\n", files);
+        std::abort();
+    }
+    for (int h = 0; h < kHoles; ++h) {
+        const int i = h * (files / kHoles);
+        // A hole not punched would leave nothing to compact and the figures meaningless.
+        if (Module2::DeleteFile(TestSupport::directorySector(directoryPath(i)), fileName(i), false, false)) {
+            std::fprintf(stderr, "could not delete %s.%s\n", directoryPath(i).c_str(), fileName(i).c_str());
+            std::abort();
         }
-        TestSupport::buildImage(lines, 2048 * 4 * 33);
-        for (int h = 0; h < kHoles; ++h) {
-            const int i = h * (kFiles / kHoles);
-            // A hole not punched would leave nothing to compact and the figures meaningless.
-            if (Module2::DeleteFile(TestSupport::directorySector(directoryPath(i)), fileName(i), false,
-                                    false)) {
-                std::fprintf(stderr, "could not delete %s.%s\n", directoryPath(i).c_str(),
-                             fileName(i).c_str());
-                std::abort();
-            }
-        }
-        Disc d;
-        d.image = Module1::DiscImg;
-        d.usedBytes = (FreeSpace::discSectors() - FreeSpace::freeSectors()) * Module1::kSectorSize;
-        return d;
-    }();
-    return disc;
+    }
+    Disc d;
+    d.image = Module1::DiscImg;
+    d.usedBytes = (FreeSpace::discSectors() - FreeSpace::freeSectors()) * Module1::kSectorSize;
+    return d;
+}
+
+const Disc &fragmentedDisc(int files)
+{
+    static std::map<int, Disc> discs;
+    auto it = discs.find(files);
+    if (it == discs.end())
+        it = discs.emplace(files, makeFragmentedDisc(files)).first;
+    return it->second;
 }
 
 void restore(const Disc &disc)
@@ -80,7 +90,7 @@ void restore(const Disc &disc)
 
 void BM_CompactFragmentedDisc(benchmark::State &state)
 {
-    const Disc &disc = fragmentedDisc();
+    const Disc &disc = fragmentedDisc(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         restore(disc);
@@ -91,11 +101,11 @@ void BM_CompactFragmentedDisc(benchmark::State &state)
     state.counters["used MB"] = static_cast<double>(disc.usedBytes) / (1024 * 1024);
     state.SetBytesProcessed(state.iterations() * disc.usedBytes);
 }
-BENCHMARK(BM_CompactFragmentedDisc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompactFragmentedDisc)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void BM_MemmoveOfAllUsedBytes(benchmark::State &state)
 {
-    const Disc &disc = fragmentedDisc();
+    const Disc &disc = fragmentedDisc(static_cast<int>(state.range(0)));
     restore(disc);
     const size_t bytes = static_cast<size_t>(disc.usedBytes);
     for (auto _ : state) {
@@ -105,6 +115,6 @@ void BM_MemmoveOfAllUsedBytes(benchmark::State &state)
     }
     state.SetBytesProcessed(state.iterations() * disc.usedBytes);
 }
-BENCHMARK(BM_MemmoveOfAllUsedBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemmoveOfAllUsedBytes)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,10 +4,12 @@
 // bytes at 19200 baud plus the waits it mandates (1 ms after each stream byte sent, and the
 // silence that ends each reply).
 
+#include "appshell/hostdialogs.h"
+#include "bench/qtbench.h"
 #include "engine/blank.h"
+#include "seriallink/link.h"
 #include "seriallink/linkstate.h"
 #include "seriallink/modhard.h"
-#include "seriallink/module7.h"
 #include "seriallink/protocol/transferfile.h"
 #include "seriallink/seriallink.h"
 #include "seriallink/transfers.h"
@@ -16,7 +18,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSerialPort>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -68,10 +69,10 @@ public:
         const QString path = QString::fromStdString(m_bbc->slavePath());
         m_link->hooks.portList = [path] { return QStringList{path}; };
         m_link->hooks.message = [this](const QString &text, const QString &) { m_messages << text; };
-        m_link->hooks.saveFileName = [this](const QString &) { return m_dir.filePath("disc.adl"); };
-        m_link->hooks.getPrefInteger = [](const QString &, int32_t fallback) { return fallback; };
-        m_link->hooks.setPrefInteger = [](const QString &, int32_t) {};
-        m_link->hooks.writePrefFile = [] {};
+        // Every file dialog answers the one image; the transfer window's place goes nowhere.
+        HostDialogs::chooser = [this](const HostDialogs::Request &) {
+            return std::optional<std::filesystem::path>(HostDialogs::toPath(m_dir.filePath("disc.adl")));
+        };
         sim::SimBbc *bbc = m_bbc.get();
         QObject::connect(m_link->Serial1, &QSerialPort::bytesWritten, m_link.get(),
                          [bbc](qint64 n) { bbc->noteWritten(n, bbc->portSpeed()); });
@@ -79,7 +80,6 @@ public:
         m_savedHooks = Transfers::hooks;
         Transfers::hooks.checkBeforeTransfer = [] { return false; };
         Transfers::hooks.playWave = [] { return false; };
-        Transfers::hooks.openImageName = [this] { return m_dir.filePath("disc.adl"); };
 
         sim::Faults faults;
         faults.bufferSize = 16384;
@@ -100,6 +100,7 @@ public:
         m_link.reset();
         m_bbc.reset();
         Transfers::hooks = m_savedHooks;
+        HostDialogs::chooser = nullptr;
         Module7::timeouts = m_saved;
     }
 
@@ -205,15 +206,7 @@ BENCHMARK(BM_Send640K)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 
-// The application lives inside main, so that it is gone before the library's statics are.
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return QtBench::run(argc, argv, nullptr);
 }

@@ -1,3 +1,1 @@
-if(TARGET tavisk_viewers)
-  tavisk_add_bench(bench_viewwindow SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/viewwindow.cpp LIBS tavisk_viewers tavisk_engine)
-endif()
+tavisk_add_bench(bench_viewwindow QT SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/viewwindow.cpp LIBS tavisk_viewers tavisk_engine)

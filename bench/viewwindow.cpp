@@ -2,19 +2,16 @@
 // dump and as a disassembly, from the command until the window holds the whole text and has
 // been drawn.
 
-#include "appshell/preferences.h"
+#include "bench/qtbench.h"
 #include "engine/blank.h"
 #include "engine/image.h"
 #include "viewers/frmview.h"
 
-#include <QApplication>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <memory>
 
 namespace
 {
@@ -22,23 +19,9 @@ namespace
 constexpr int32_t kFileSector = 7;
 constexpr int64_t kFileLength = 65536;
 
-// One application on the offscreen platform for the whole run, with preferences kept away from
-// the user's and events let run during a build as the program does.
+// Events are let run during a build, as the program does.
 void startApplication()
 {
-    static std::unique_ptr<QApplication> application;
-    static QTemporaryDir preferences;
-    if (application)
-        return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    static int argc = 1;
-    static char name[] = "bench_viewwindow";
-    static char *argv[] = {name, nullptr};
-    application = std::make_unique<QApplication>(argc, argv);
-    XMLPreferences::setPrefFolder(preferences.path());
-    XMLPreferences::InitPrefFile(XMLPreferences::kPrefFileName);
     Module1::ui.doEvents = [] { QCoreApplication::processEvents(); };
 }
 
@@ -94,3 +77,8 @@ void BM_ViewWindowDisassembly64K(benchmark::State &state)
 BENCHMARK(BM_ViewWindowDisassembly64K)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char **argv)
+{
+    return QtBench::run(argc, argv, [] { Module1::ui.doEvents = nullptr; });
+}

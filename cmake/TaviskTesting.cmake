@@ -12,9 +12,7 @@ function(tavisk_add_test name)
     TAVISK_FIXTURES_DIR="${TAVISK_FIXTURES_DIR}"
     TAVISK_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     TAVISK_TEST_OUTPUT_DIR="${PROJECT_BINARY_DIR}/test-output")
-  if(TARGET tavisk_testsupport)
-    target_link_libraries(${name} PRIVATE tavisk_testsupport)
-  endif()
+  target_link_libraries(${name} PRIVATE tavisk_testsupport)
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} tavisk_qttestmain GTest::gtest GTest::gmock)

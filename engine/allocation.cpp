@@ -17,6 +17,24 @@ int64_t dataEnd()
                     static_cast<int64_t>(Module1::DiscImg.size()) / Module1::kSectorSize);
 }
 
+int batchDepth = 0;
+// The runs given back while a ReleaseBatch holds them, in the order they came.
+std::vector<Allocation::Region> heldRuns;
+
+// Makes list the free space list, as far as the slots reach, writes the map and compacts the disc
+// when 80 or more regions are left.
+void setList(const std::vector<Allocation::Region> &list)
+{
+    const int num = static_cast<int>(std::min<size_t>(list.size(), Module1::kFreeSpaceSlots));
+    for (int i = 0; i < num; ++i) {
+        Module1::FreeSpaceMap[i] = static_cast<int32_t>(list[static_cast<size_t>(i)].start);
+        Module1::FreeSpaceLen[i] = static_cast<int32_t>(list[static_cast<size_t>(i)].length);
+    }
+    Module1::FreeSpaceNum = num;
+    Module2::writeFreeSpaceMap();
+    Compaction::regionsReleased();
+}
+
 void removeRegion(int region)
 {
     for (int i = region; i < Module1::FreeSpaceNum - 1; ++i) {
@@ -78,42 +96,64 @@ void takeFromRegion(int region, int64_t size)
     Module2::writeFreeSpaceMap();
 }
 
-std::vector<Region> listAfterRelease(int64_t start, int64_t sectors)
+std::vector<Region> listAfterReleases(std::vector<Region> runs)
 {
-    std::vector<Region> list = currentList();
-    const int64_t from = std::max(start, kFirstDataSector);
-    const int64_t to = std::min(start + sectors, dataEnd());
-    if (from >= to)
-        return list;
-    auto at = std::find_if(list.begin(), list.end(), [from](const Region &r) { return from < r.start; });
-    list.insert(at, Region{from, to - from});
+    std::vector<Region> all = currentList();
+    const int64_t end = dataEnd();
+    for (const Region &run : runs) {
+        const int64_t from = std::max(run.start, kFirstDataSector);
+        const int64_t to = std::min(run.start + run.length, end);
+        if (from < to)
+            all.push_back({from, to - from});
+    }
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Region &a, const Region &b) { return a.start < b.start; });
     // Join neighbours that touch; on a damaged disc a run may also overlap a free region,
     // which is joined the same way rather than listed twice.
-    for (size_t i = 0; i + 1 < list.size();) {
-        Region &a = list[i];
-        const Region &b = list[i + 1];
-        if (a.start <= b.start && a.start + a.length >= b.start) {
-            a.length = std::max(a.start + a.length, b.start + b.length) - a.start;
-            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            i = 0;
-        } else {
-            ++i;
-        }
+    std::vector<Region> list;
+    for (const Region &r : all) {
+        if (!list.empty() && list.back().start + list.back().length >= r.start)
+            list.back().length =
+                std::max(list.back().start + list.back().length, r.start + r.length) - list.back().start;
+        else
+            list.push_back(r);
     }
     return list;
 }
 
+std::vector<Region> listAfterRelease(int64_t start, int64_t sectors)
+{
+    return listAfterReleases({{start, sectors}});
+}
+
 void releaseRun(int64_t start, int64_t sectors)
 {
-    const std::vector<Region> list = listAfterRelease(start, sectors);
-    const int num = static_cast<int>(std::min<size_t>(list.size(), Module1::kFreeSpaceSlots));
-    for (int i = 0; i < num; ++i) {
-        Module1::FreeSpaceMap[i] = static_cast<int32_t>(list[static_cast<size_t>(i)].start);
-        Module1::FreeSpaceLen[i] = static_cast<int32_t>(list[static_cast<size_t>(i)].length);
+    if (batchDepth > 0) {
+        heldRuns.push_back({start, sectors});
+        return;
     }
-    Module1::FreeSpaceNum = num;
-    Module2::writeFreeSpaceMap();
-    Compaction::regionsReleased();
+    setList(listAfterRelease(start, sectors));
+}
+
+bool releasesHeld()
+{
+    return batchDepth > 0;
+}
+
+ReleaseBatch::ReleaseBatch()
+{
+    ++batchDepth;
+}
+
+ReleaseBatch::~ReleaseBatch()
+{
+    if (--batchDepth > 0 || heldRuns.empty())
+        return;
+    std::vector<Region> runs;
+    runs.swap(heldRuns);
+    // A list longer than the map is cut to what it holds; the compaction that a full map calls
+    // for at once then rebuilds the list from the catalogue alone.
+    setList(listAfterReleases(std::move(runs)));
 }
 
 } // namespace Allocation

@@ -29,12 +29,31 @@ int64_t clearRun(int region, int64_t size);
 // Phase 3: the region gives up the sectors that size bytes take, from its start; writes the map back.
 void takeFromRegion(int region, int64_t size);
 
-// The free space list after giving back the run start .. start + sectors - 1: inserted in
-// start order, touching or overlapping neighbours joined. The run is first cut to the
-// disc's data sectors, so a damaged entry never frees the map, the root or sectors past the end.
+// The free space list after giving back the runs: put in start order among the regions,
+// touching or overlapping neighbours joined. Each run is first cut to the disc's data sectors,
+// so a damaged entry never frees the map, the root or sectors past the end.
+std::vector<Region> listAfterReleases(std::vector<Region> runs);
+// The same for the one run start .. start + sectors - 1.
 std::vector<Region> listAfterRelease(int64_t start, int64_t sectors);
-// Gives the run back, writes the map, and compacts the disc when 80 or more regions are left.
+// Gives the run back, writes the map, and compacts the disc when 80 or more regions are left;
+// while a ReleaseBatch lives the run is only held.
 void releaseRun(int64_t start, int64_t sectors);
+
+// Holds the releases made while it lives and gives them all back when the outermost batch ends,
+// in one merge: sorted, joined with the list and written to the map once, so an edit of many
+// releases costs one merge and at most one compaction (when 80 or more regions are left, or at
+// once when the map cannot hold them all). Releases held may overflow the map, so a batch is only
+// for a disc that compaction accepts, or for releases too few to overflow it.
+class ReleaseBatch
+{
+public:
+    ReleaseBatch();
+    ~ReleaseBatch();
+    ReleaseBatch(const ReleaseBatch &) = delete;
+    ReleaseBatch &operator=(const ReleaseBatch &) = delete;
+};
+// True while a ReleaseBatch holds the releases back: the map does not show them yet.
+bool releasesHeld();
 
 // The free space list as it stands.
 std::vector<Region> currentList();

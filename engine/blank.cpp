@@ -23,9 +23,10 @@ void NewDisc(int32_t tracks, int32_t heads, int32_t sectorsPerTrack)
 namespace BlankDisc
 {
 
-std::vector<uint8_t> blankImage(int64_t n)
+Module1::ImageBlock blankImage(int64_t n)
 {
-    std::vector<uint8_t> block(static_cast<size_t>(n * Module1::kSectorSize), 0);
+    // Zeroed once, in the fill that first touches the block's pages; then the map and root are set.
+    Module1::ImageBlock block(static_cast<size_t>(n * Module1::kSectorSize));
     const auto put = [&block](size_t offset, uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i)
             if (offset + i < block.size())

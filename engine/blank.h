@@ -1,6 +1,8 @@
 #pragma once
 // Blank, freshly formatted old-map disc images of every size the program creates.
 
+#include "engine/image.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,7 +25,7 @@ struct Geometry {
     const char *rootName; // the image name the caller shows
 };
 // The bytes of a blank disc of n sectors (n of at least 7).
-std::vector<uint8_t> blankImage(int64_t n);
+Module1::ImageBlock blankImage(int64_t n);
 // The ten New Disc Image commands, in menu order.
 const std::vector<Geometry> &newDiscCommands();
 // The image built at start-up: 640K, "NewDisc.adl".

@@ -63,27 +63,12 @@ void moveBytes(int64_t to, int64_t from, int64_t length)
 namespace Catalogue
 {
 
-int64_t dirOffset(int64_t dirSector)
-{
-    return dirSector * Module1::kSectorSize;
-}
-
-int64_t entryOffset(int64_t dirSector, int slot)
-{
-    return dirOffset(dirSector) + kEntries + int64_t{kEntrySize} * slot;
-}
-
 bool markerTest(int64_t dirSector)
 {
     const int64_t o = dirOffset(dirSector) + kMarker;
     return Module1::inImage(dirOffset(dirSector), kDirBytes) && Module1::GetByte(o, 0xFF) == 'H' &&
            Module1::GetByte(o + 1, 0xFF) == 'u' && Module1::GetByte(o + 2, 0xFF) == 'g' &&
            Module1::GetByte(o + 3, 0xFF) == 'o';
-}
-
-bool unusedSlot(int64_t dirSector, int slot)
-{
-    return Module1::GetByte(entryOffset(dirSector, slot), 0x7F) == 0;
 }
 
 bool directoryFull(int64_t dirSector)
@@ -163,21 +148,6 @@ uint8_t sequenceBump(int64_t dirSector)
 void sequenceStamp(int64_t dirSector, int slot, uint8_t sequence)
 {
     Module1::putByte(entryOffset(dirSector, slot) + kSequence, sequence);
-}
-
-int64_t childSector(int64_t entryOffset)
-{
-    return Module1::readLE(entryOffset + kStart, 3);
-}
-
-bool hasAttribute(int64_t entryOffset, int bit)
-{
-    return (Module1::GetByte(entryOffset + bit, 0x80)) != 0;
-}
-
-int64_t sectorsFor(int64_t size)
-{
-    return size == 0 ? 1 : (size - 1) / 256 + 1;
 }
 
 std::optional<uint32_t> parseHex(std::string_view text, size_t minDigits, size_t maxDigits)

@@ -2,6 +2,8 @@
 // Directories ("Hugo" blocks of five sectors) and their 26-byte entries: queries and
 // the catalogue steps that every edit of a directory shares.
 
+#include "engine/image.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -37,14 +39,24 @@ inline constexpr int kLocked = 2;
 inline constexpr int kDirectory = 3;
 inline constexpr int kExecuteOnly = 4;
 
-// Image offset of a directory block and of the entry in one of its slots.
-int64_t dirOffset(int64_t dirSector);
-int64_t entryOffset(int64_t dirSector, int slot);
+// Image offset of a directory block and of the entry in one of its slots. These and the small
+// readers below are inline: every walk of the catalogue calls them for each entry.
+inline int64_t dirOffset(int64_t dirSector)
+{
+    return dirSector * Module1::kSectorSize;
+}
+inline int64_t entryOffset(int64_t dirSector, int slot)
+{
+    return dirOffset(dirSector) + kEntries + int64_t{kEntrySize} * slot;
+}
 
 // Marker test: bytes 1 to 4 of the block are "Hugo".
 bool markerTest(int64_t dirSector);
 // Unused-slot test: the first name byte, bit 7 cleared, is 0.
-bool unusedSlot(int64_t dirSector, int slot);
+inline bool unusedSlot(int64_t dirSector, int slot)
+{
+    return Module1::GetByte(entryOffset(dirSector, slot), 0x7F) == 0;
+}
 // Directory-full test: slot 46 is in use.
 bool directoryFull(int64_t dirSector);
 // Name order: compared upper-cased by character code; <0, 0 or >0.
@@ -62,11 +74,20 @@ uint8_t sequenceBump(int64_t dirSector);
 // Sequence stamp: the bumped number into the entry in slot.
 void sequenceStamp(int64_t dirSector, int slot, uint8_t sequence);
 // Child sector: the start sector of the entry at entryOffset.
-int64_t childSector(int64_t entryOffset);
+inline int64_t childSector(int64_t entryOffset)
+{
+    return Module1::readLE(entryOffset + kStart, 3);
+}
 // Whether the entry at entryOffset has an attribute bit set.
-bool hasAttribute(int64_t entryOffset, int bit);
+inline bool hasAttribute(int64_t entryOffset, int bit)
+{
+    return Module1::GetByte(entryOffset + bit, 0x80) != 0;
+}
 // Number of sectors a file of size bytes occupies (1 for an empty file).
-int64_t sectorsFor(int64_t size);
+inline int64_t sectorsFor(int64_t size)
+{
+    return size == 0 ? 1 : (size - 1) / 256 + 1;
+}
 // Number of entries: the slots before the first unused one.
 int entryCount(int64_t dirSector);
 // The value of a text of minDigits to maxDigits hex digits (either case, nothing else); none otherwise.

@@ -38,12 +38,21 @@ std::string shownName(const std::string &name)
     return name.substr(0, name.find('\0'));
 }
 
+// The name of a row, read from the catalogue the first time a message needs it: the walk reads
+// no names. Called before anything moves, so the row's entry is still where the walk found it.
+const std::string &nameOf(Module6::FileData &row)
+{
+    if (row.FileName.empty() && row.Slot >= 0)
+        row.FileName = Module2::GetName(row.DirSector, row.Slot);
+    return row.FileName;
+}
+
 std::string pathOf(int32_t row)
 {
     std::string path;
     // Rows point only to rows appended before them, so the climb ends at the root.
     for (; row >= 0; row = Module6::FileList[static_cast<size_t>(row)].ParentRow) {
-        const std::string name = shownName(Module6::FileList[static_cast<size_t>(row)].FileName);
+        const std::string name = shownName(nameOf(Module6::FileList[static_cast<size_t>(row)]));
         path = path.empty() ? name : name + "." + path;
     }
     return path;
@@ -56,8 +65,28 @@ int32_t appendRow(Module6::FileData row)
     return Module6::FileCnt - 1;
 }
 
-// Builds the list from the root and checks it; fills order with the rows by start sector.
-std::string buildAndCheck(std::vector<int32_t> &order)
+// A row's start sector beside its index, so that sorting moves eight bytes a row, not the row.
+using SectorRow = std::pair<int32_t, int32_t>;
+
+// Sorts rows by start sector, keeping the walk order of equal starts (damage, reported by the
+// caller): three stable passes over the bytes of the 24-bit start fields, linear in the rows.
+void sortByStart(std::vector<SectorRow> &rows)
+{
+    std::vector<SectorRow> spare(rows.size());
+    for (int shift = 0; shift < 24; shift += 8) {
+        size_t at[257] = {};
+        for (const SectorRow &r : rows)
+            ++at[((static_cast<uint32_t>(r.first) >> shift) & 0xFF) + 1];
+        for (int b = 0; b < 256; ++b)
+            at[b + 1] += at[b];
+        for (const SectorRow &r : rows)
+            spare[at[(static_cast<uint32_t>(r.first) >> shift) & 0xFF]++] = r;
+        rows.swap(spare);
+    }
+}
+
+// Builds the list from the root and checks it; fills order with (start sector, row) by start sector.
+std::string buildAndCheck(std::vector<SectorRow> &order)
 {
     Module6::FileList.clear();
     Module6::FileCnt = 0;
@@ -68,29 +97,59 @@ std::string buildAndCheck(std::vector<int32_t> &order)
         return problem;
 
     const auto &rows = Module6::FileList;
-    order.resize(rows.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = static_cast<int32_t>(i);
-    std::sort(order.begin(), order.end(), [&rows](int32_t a, int32_t b) {
-        return rows[static_cast<size_t>(a)].FileSector < rows[static_cast<size_t>(b)].FileSector;
-    });
+    order.clear();
+    order.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        order.emplace_back(rows[i].FileSector, static_cast<int32_t>(i));
+    sortByStart(order);
 
     const int64_t end = dataEnd();
     int64_t usedTo = Allocation::kFirstDataSector;
     int32_t previous = 0;
-    for (const int32_t i : order) {
+    for (const auto &[sector, i] : order) {
         const Module6::FileData &row = rows[static_cast<size_t>(i)];
         if (i == 0)
             continue; // the root, at sector 2, below everything else
-        if (row.FileSector < Allocation::kFirstDataSector || int64_t{row.FileSector} + row.NumSector > end)
+        if (sector < Allocation::kFirstDataSector || int64_t{sector} + row.NumSector > end)
             return pathOf(i) + " Lies Outside the Disc";
-        if (row.FileSector < usedTo)
+        if (sector < usedTo)
             return pathOf(previous) + " and " + pathOf(i) + " Overlap";
-        usedTo = int64_t{row.FileSector} + row.NumSector;
+        usedTo = int64_t{sector} + row.NumSector;
         previous = i;
     }
     return {};
 }
+
+// Moves runs of sectors down the image, joining neighbouring moves by the same distance into one
+// copy. Runs come in ascending order, each landing below its source and above every earlier one.
+class Mover
+{
+public:
+    void move(int64_t from, int64_t to, int64_t sectors)
+    {
+        if (m_sectors > 0 && m_from + m_sectors == from && m_to + m_sectors == to) {
+            m_sectors += sectors;
+            return;
+        }
+        flush();
+        m_from = from;
+        m_to = to;
+        m_sectors = sectors;
+    }
+    void flush()
+    {
+        if (m_sectors > 0)
+            std::memmove(Module1::DiscImg.data() + m_to * Module1::kSectorSize,
+                         Module1::DiscImg.data() + m_from * Module1::kSectorSize,
+                         static_cast<size_t>(m_sectors * Module1::kSectorSize));
+        m_sectors = 0;
+    }
+
+private:
+    int64_t m_from = 0;
+    int64_t m_to = 0;
+    int64_t m_sectors = 0;
+};
 
 } // namespace
 
@@ -114,18 +173,19 @@ bool BuildFileList(int32_t dirSector, std::string *problem)
     rows.maxDepth = Catalogue::kNoDepthLimit;
     rows.entry = [&](const Catalogue::Entry &entry, const Catalogue::Place &) {
         const int64_t e = entry.offset();
-        FileData row;
-        row.FileName = entry.name();
+        const bool directory = entry.isDirectory();
+        // Made in place, without a name: one is read only for a message.
+        FileData &row = FileList.emplace_back();
+        FileCnt = static_cast<int32_t>(FileList.size());
+        row.FileType = directory ? 0 : 1;
         row.DirSector = entry.dir;
         row.FileSector = entry.child();
-        row.Slot = entry.slot;
-        row.ParentRow = holders.back();
-        row.FileType = entry.isDirectory() ? 0 : 1;
         row.NumSector =
-            entry.isDirectory()
+            directory
                 ? Catalogue::kDirSectors
                 : static_cast<int32_t>(Catalogue::sectorsFor(Module1::readLE(e + Catalogue::kLength, 4)));
-        appendRow(std::move(row));
+        row.Slot = entry.slot;
+        row.ParentRow = holders.back();
         return Catalogue::Step::Go;
     };
     // A directory's row is the one its entry just appended.
@@ -148,7 +208,7 @@ bool BuildFileList(int32_t dirSector, std::string *problem)
 
 void Compact()
 {
-    std::vector<int32_t> order;
+    std::vector<SectorRow> order;
     const std::string problem = buildAndCheck(order);
     if (!problem.empty()) {
         Module1::showMessage("Cannot Compact Damaged Disc : " + problem);
@@ -157,33 +217,32 @@ void Compact()
     Module1::MsgBar("Compacting Disc", true);
     Module1::setBusy(true);
 
+    // The data first: rows go in start order and none overlap, so each lands below where it was,
+    // in space already emptied. The checks above keep every run inside the image.
     std::vector<std::pair<int32_t, int32_t>> moves;
+    Mover mover;
     int32_t next = Allocation::kFirstDataSector;
-    for (const int32_t i : order) {
+    for (const auto &[old, i] : order) {
         if (i == 0)
             continue; // the root stays at sector 2
         FileData &row = FileList[static_cast<size_t>(i)];
-        const int32_t old = row.FileSector;
         if (old != next) {
-            // Rows go in start order and none overlap, so next lies below old: the copy moves
-            // data down into space already emptied, and memmove handles the overlap.
-            std::memmove(Module1::DiscImg.data() + int64_t{next} * Module1::kSectorSize,
-                         Module1::DiscImg.data() + int64_t{old} * Module1::kSectorSize,
-                         static_cast<size_t>(row.NumSector) * Module1::kSectorSize);
-            // The entry is found by its slot in the directory where that directory stands now:
-            // moved already if it lay lower, else still in place and carrying the entry later.
-            const int32_t holder = FileList[static_cast<size_t>(row.ParentRow)].FileSector;
-            Module1::writeLE(Catalogue::entryOffset(holder, row.Slot) + Catalogue::kStart, 3,
-                             static_cast<uint32_t>(next));
+            mover.move(old, next, row.NumSector);
             row.FileSector = next;
             moves.emplace_back(old, next);
         }
         next += row.NumSector;
     }
+    mover.flush();
 
+    // Then the catalogue, where every directory now stands: each entry's start sector, found by
+    // its slot in the directory that holds it, and each directory's parent pointer.
     for (size_t i = 1; i < FileList.size(); ++i) {
         FileData &row = FileList[i];
         row.DirSector = FileList[static_cast<size_t>(row.ParentRow)].FileSector;
+        const int64_t e = Catalogue::entryOffset(row.DirSector, row.Slot);
+        if (Catalogue::childSector(e) != row.FileSector)
+            Module1::writeLE(e + Catalogue::kStart, 3, static_cast<uint32_t>(row.FileSector));
         // A block without the marker is carried along but not written into.
         if (row.FileType == 0 && Catalogue::markerTest(row.FileSector))
             Module1::writeLE(Catalogue::dirOffset(row.FileSector) + Catalogue::kParent, 3,
@@ -212,7 +271,7 @@ namespace Compaction
 
 std::string damage()
 {
-    std::vector<int32_t> order;
+    std::vector<SectorRow> order;
     return buildAndCheck(order);
 }
 

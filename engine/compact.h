@@ -10,7 +10,7 @@ namespace Module6
 {
 // One file or directory of the disc, as the compaction list holds it.
 struct FileData {
-    std::string FileName;   // the entry's name in its directory ("$" for the root)
+    std::string FileName;   // the entry's name ("$" for the root); read only when a message names it
     int32_t FileType = 0;   // 0 a directory, 1 a file
     int32_t DirSector = 0;  // the directory that holds the entry (its sector at this moment)
     int32_t FileSector = 0; // start sector

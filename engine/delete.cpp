@@ -9,14 +9,16 @@
 #include "engine/walk.h"
 
 #include <deque>
+#include <optional>
 
 namespace
 {
 
 // The name of the first entry below dirSector that a recursive deletion must not follow:
 // a directory block without the marker (its "entries" would be garbage), or one that leads
-// back to a directory already met. Empty when the whole tree below is sound.
-std::string damagedBelow(int32_t parentSector, int32_t dirSector, const std::string &name)
+// back to a directory already met. Empty when the whole tree below is sound; entries then
+// counts the entries below it.
+std::string damagedBelow(int32_t parentSector, int32_t dirSector, const std::string &name, int64_t &entries)
 {
     std::string damaged;
     Catalogue::Walk check;
@@ -25,6 +27,10 @@ std::string damagedBelow(int32_t parentSector, int32_t dirSector, const std::str
     check.seen = {Catalogue::kRootSector};
     if (parentSector >= 0)
         check.seen.insert(parentSector);
+    check.entry = [&](const Catalogue::Entry &, const Catalogue::Place &) {
+        ++entries;
+        return Catalogue::Step::Go;
+    };
     check.skip = [&](const Catalogue::Place &place, Catalogue::Skip) {
         damaged = place.trail.empty() ? name : place.trail.back().name();
         return Catalogue::Step::Stop;
@@ -70,8 +76,10 @@ bool DeleteFile(int32_t dirSector, const std::string &name, bool isDirectory, bo
     const int64_t count = isDirectory ? Catalogue::kDirSectors
                                       : Catalogue::sectorsFor(Module1::readLE(e + Catalogue::kLength, 4));
     // A map that cannot hold one more region must be compacted by this release; on a disc
-    // too damaged to compact the deletion would overflow it, so it is refused up front.
-    if (static_cast<int>(Allocation::listAfterRelease(start, count).size()) > FreeSpace::kMapRegions &&
+    // too damaged to compact the deletion would overflow it, so it is refused up front. Releases
+    // held for a batch are merged at its end, on a disc that was found sound for it.
+    if (!Allocation::releasesHeld() &&
+        static_cast<int>(Allocation::listAfterRelease(start, count).size()) > FreeSpace::kMapRegions &&
         !Compaction::damage().empty()) {
         Module1::showMessage("Free Space Map Full, Cannot Delete : " + name);
         return true;
@@ -86,8 +94,9 @@ bool DeleteFile(int32_t dirSector, const std::string &name, bool isDirectory, bo
 bool DeleteDirectory(int32_t parentSector, int32_t dirSector, const std::string &name, bool force,
                      bool recursive)
 {
+    int64_t releases = parentSector != -1 ? 1 : 0;
     if (recursive) {
-        const std::string damaged = damagedBelow(parentSector, dirSector, name);
+        const std::string damaged = damagedBelow(parentSector, dirSector, name, releases);
         if (!damaged.empty()) {
             Module1::showMessage("Cannot Delete Damaged Directory : " + damaged);
             return true;
@@ -96,6 +105,14 @@ bool DeleteDirectory(int32_t parentSector, int32_t dirSector, const std::string 
     // The whole deletion runs on the entries it started with; the disc is compacted once at
     // the end if the releases left too many regions.
     Compaction::Deferral deferral;
+    // Its releases are held and merged once when it ends, also when it is refused part-way, so a
+    // tree scattered over the disc does not fill the map and compact the disc again and again.
+    // Held releases may overflow the map, whose compaction must then succeed: on a disc too
+    // damaged to compact, they are given back one at a time, each refused before the map overflows.
+    std::optional<Allocation::ReleaseBatch> batch;
+    if (recursive &&
+        (Module1::FreeSpaceNum + releases <= FreeSpace::kMapRegions || Compaction::damage().empty()))
+        batch.emplace();
     std::deque<Level> levels;
     levels.emplace_back(parentSector, dirSector, name);
     while (!levels.empty()) {

@@ -6,6 +6,7 @@
 #include "engine/catalogue.h"
 #include "engine/compact.h"
 #include "engine/delete.h"
+#include "engine/export.h"
 #include "engine/freespace.h"
 #include "engine/hostnames.h"
 #include "engine/image.h"

@@ -1,9 +1,13 @@
 #include "engine/image.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace Module1
 {
 
-std::vector<uint8_t> DiscImg;
+ImageBlock DiscImg;
 bool gDirty = false;
 std::string gsRoot;
 std::optional<std::filesystem::path> gsFile;
@@ -20,7 +24,32 @@ bool gTraceFileOpen = false;
 
 UiHooks ui;
 
-void replaceImage(std::vector<uint8_t> &&block)
+namespace
+{
+constexpr size_t kHugePage = size_t{2} << 20;
+}
+
+void *allocateBlock(size_t bytes)
+{
+    if (bytes < kHugePage)
+        return ::operator new(bytes);
+    void *block = ::operator new (bytes, std::align_val_t{kHugePage});
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Only a hint: where huge pages are off or unavailable the block works as it is.
+    ::madvise(block, bytes, MADV_HUGEPAGE);
+#endif
+    return block;
+}
+
+void releaseBlock(void *block, size_t bytes) noexcept
+{
+    if (bytes < kHugePage)
+        ::operator delete(block);
+    else
+        ::operator delete (block, std::align_val_t{kHugePage});
+}
+
+void replaceImage(ImageBlock &&block)
 {
     // Never hold two images at once: release the old block before taking the new one.
     DiscImg.clear();
@@ -30,7 +59,7 @@ void replaceImage(std::vector<uint8_t> &&block)
 
 void Init()
 {
-    replaceImage(std::vector<uint8_t>(655360));
+    replaceImage(ImageBlock(655360));
     RXHead = 0;
     RXTail = 0;
     RXLen = 0;
@@ -43,44 +72,13 @@ void MsgBar(const std::string &text, bool /*flag*/)
 {
     if (ui.statusLine)
         ui.statusLine(text);
-    std::string title = "Tavisk - " + gsRoot;
-    if (gDirty)
-        title += "*";
     if (ui.windowTitle)
-        ui.windowTitle(title);
+        ui.windowTitle(titleText(true));
 }
 
-bool inImage(int64_t offset, int64_t length)
+std::string titleText(bool markUnsaved)
 {
-    return offset >= 0 && length >= 0 && offset <= static_cast<int64_t>(DiscImg.size()) &&
-           length <= static_cast<int64_t>(DiscImg.size()) - offset;
-}
-
-int32_t GetByte(int64_t offset, int32_t mask)
-{
-    if (!inImage(offset, 1))
-        return 0;
-    return DiscImg[static_cast<size_t>(offset)] & mask;
-}
-
-uint32_t readLE(int64_t offset, int bytes)
-{
-    uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = (value << 8) | static_cast<uint32_t>(GetByte(offset + i, 0xFF));
-    return value;
-}
-
-void putByte(int64_t offset, uint8_t value)
-{
-    if (inImage(offset, 1))
-        DiscImg[static_cast<size_t>(offset)] = value;
-}
-
-void writeLE(int64_t offset, int bytes, uint32_t value)
-{
-    for (int i = 0; i < bytes; ++i)
-        putByte(offset + i, static_cast<uint8_t>((value >> (8 * i)) & 0xFF));
+    return "Tavisk - " + gsRoot + (markUnsaved && gDirty ? "*" : "");
 }
 
 void showMessage(const std::string &text)

@@ -1,6 +1,5 @@
 #include "engine/layouts.h"
 
-#include "engine/blank.h"
 #include "engine/catalogue.h"
 #include "engine/freespace.h"
 #include "engine/hostnames.h"
@@ -9,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <span>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -31,12 +31,14 @@ std::string displayName(const fs::path &file)
 }
 
 struct HostFile {
-    std::vector<uint8_t> bytes; // at most the limit asked for
-    int64_t length = 0;         // the whole file's length
+    Module1::ImageBlock bytes; // the block asked for: the file's first bytes, zeros after its end
+    int64_t length = 0;        // the whole file's length
 };
 
-// Reads up to limit bytes of file; false after a message when it cannot be read.
-bool readHostFile(const fs::path &file, int64_t limit, HostFile &out)
+// Reads file into a new block of blockBytes: the file's bytes as far as the block reaches, and
+// zeros where the file ends first. Each byte of the block is written once. False after a message
+// when the file cannot be read.
+bool readHostFile(const fs::path &file, int64_t blockBytes, HostFile &out)
 {
     std::error_code ec;
     const auto length = fs::file_size(file, ec);
@@ -46,16 +48,18 @@ bool readHostFile(const fs::path &file, int64_t limit, HostFile &out)
         return false;
     }
     out.length = static_cast<int64_t>(length);
-    out.bytes.resize(static_cast<size_t>(std::min<int64_t>(out.length, limit)));
-    in.read(reinterpret_cast<char *>(out.bytes.data()), static_cast<std::streamsize>(out.bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(out.bytes.size())) {
+    const auto covered = static_cast<size_t>(std::min<int64_t>(out.length, blockBytes));
+    out.bytes = Module1::ImageBlock::uninitialised(static_cast<size_t>(blockBytes));
+    in.read(reinterpret_cast<char *>(out.bytes.data()), static_cast<std::streamsize>(covered));
+    if (in.gcount() != static_cast<std::streamsize>(covered)) {
         Module1::showMessage("Cannot Open Disc Image : " + displayName(file));
         return false;
     }
+    std::fill(out.bytes.begin() + static_cast<std::ptrdiff_t>(covered), out.bytes.end(), uint8_t{0});
     return true;
 }
 
-uint32_t discSizeOf(const std::vector<uint8_t> &block)
+uint32_t discSizeOf(std::span<const uint8_t> block)
 {
     if (block.size() < 0xFF)
         return 0;
@@ -77,14 +81,14 @@ bool isSingleSidedFloppy(int64_t discSectors)
     return discSectors == kSmallFloppySectors || discSectors == ImageFile::kAdfSectors;
 }
 
-bool hasRootMarker(const std::vector<uint8_t> &block)
+bool hasRootMarker(std::span<const uint8_t> block)
 {
     return block.size() >= 0x205 && block[0x201] == 'H' && block[0x202] == 'u' && block[0x203] == 'g' &&
            block[0x204] == 'o';
 }
 
 // Checks a loaded block before it replaces the image; false after a message.
-bool acceptImage(const std::vector<uint8_t> &block, const fs::path &file)
+bool acceptImage(std::span<const uint8_t> block, const fs::path &file)
 {
     const int64_t size = discSizeOf(block);
     if (!hasRootMarker(block) || size < 7) {
@@ -106,27 +110,23 @@ bool refuseShortFile(const HostFile &host, const fs::path &file)
     return true;
 }
 
-void install(std::vector<uint8_t> &&block)
+void install(Module1::ImageBlock &&block)
 {
     Module1::replaceImage(std::move(block));
     Module2::GetFreeSpaceMap();
     Module1::gDirty = false;
 }
 
-// A floppy layout whose sectors stand in image order, into a blank block of blockSectors.
-bool loadSequential(const fs::path &file, int64_t blockSectors, bool wholeSectorsOnly)
+// A floppy layout whose sectors stand in image order, into a block of blockSectors. A file long
+// enough to be accepted covers the blank image's map and root, so the rest is zeros, as in a blank.
+bool loadSequential(const fs::path &file, int64_t blockSectors)
 {
     HostFile host;
     if (!readHostFile(file, blockSectors * kSector, host) || refuseShortFile(host, file))
         return true;
-    std::vector<uint8_t> block = BlankDisc::blankImage(blockSectors);
-    size_t n = host.bytes.size();
-    if (wholeSectorsOnly)
-        n -= n % kSector;
-    std::copy_n(host.bytes.begin(), n, block.begin());
-    if (!acceptImage(block, file))
+    if (!acceptImage(host.bytes, file))
         return true;
-    install(std::move(block));
+    install(std::move(host.bytes));
     return false;
 }
 
@@ -207,7 +207,7 @@ int64_t adlFileTrack(int64_t logicalTrack)
     return (logicalTrack % kSideTracks) * 2 + logicalTrack / kSideTracks;
 }
 
-std::vector<uint8_t> interleave(const std::vector<uint8_t> &image)
+std::vector<uint8_t> interleave(std::span<const uint8_t> image)
 {
     std::vector<uint8_t> file(static_cast<size_t>(kAdlSectors * kSector));
     const int64_t sectors = std::min(kAdlSectors, static_cast<int64_t>(image.size()) / kSector);
@@ -216,13 +216,16 @@ std::vector<uint8_t> interleave(const std::vector<uint8_t> &image)
     return file;
 }
 
-std::vector<uint8_t> deinterleave(const std::vector<uint8_t> &file)
+Module1::ImageBlock deinterleave(std::span<const uint8_t> file)
 {
-    std::vector<uint8_t> image(static_cast<size_t>(kAdlSectors * kSector));
+    auto image = Module1::ImageBlock::uninitialised(static_cast<size_t>(kAdlSectors * kSector));
     for (int64_t s = 0; s < kAdlSectors; ++s) {
         const int64_t from = fileOffset(true, s);
+        const auto to = image.begin() + s * kSector;
         if (from + kSector <= static_cast<int64_t>(file.size()))
-            std::copy_n(file.begin() + from, kSector, image.begin() + s * kSector);
+            std::copy_n(file.begin() + from, kSector, to);
+        else
+            std::fill_n(to, kSector, uint8_t{0});
     }
     return image;
 }
@@ -278,15 +281,18 @@ namespace Module2
 
 bool LoadDisc_ADF(const fs::path &file)
 {
-    return loadSequential(file, ImageFile::kAdfSectors, false);
+    return loadSequential(file, ImageFile::kAdfSectors);
 }
 
 bool LoadDisc_ADL(const fs::path &file)
 {
+    constexpr int64_t layoutBytes = ImageFile::kAdlSectors * kSector;
     HostFile host;
-    if (!readHostFile(file, ImageFile::kAdlSectors * kSector, host) || refuseShortFile(host, file))
+    if (!readHostFile(file, layoutBytes, host) || refuseShortFile(host, file))
         return true;
-    std::vector<uint8_t> block = ImageFile::deinterleave(host.bytes);
+    // Only whole sectors of the file are read: a partial one at its end stays zero.
+    Module1::ImageBlock block = ImageFile::deinterleave(
+        std::span<const uint8_t>(host.bytes).first(static_cast<size_t>(std::min(host.length, layoutBytes))));
     // A disc larger than the layout (a DOS Plus disc of 2,720 sectors) has nothing of its own
     // beyond the file's sectors: those read as zeros.
     const int64_t size = discSizeOf(block);
@@ -317,13 +323,12 @@ bool LoadDisc_DAT(const fs::path &file)
         return true;
     }
     Module1::setBusy(true);
+    // The block is exactly the disc; a short file (it ends after the last used sector) reads as
+    // zeros beyond its end.
     HostFile host;
     bool refused = !readHostFile(file, size * kSector, host);
-    if (!refused) {
-        // A short file (it ends after the last used sector) reads as zeros beyond its end.
-        host.bytes.resize(static_cast<size_t>(std::max<int64_t>(size, 0) * kSector), 0);
+    if (!refused)
         refused = !acceptImage(host.bytes, file);
-    }
     if (!refused)
         install(std::move(host.bytes));
     Module1::setBusy(false);

@@ -7,8 +7,11 @@
 // when they acted. A loader checks the whole file before it replaces the open image, so a
 // refused file leaves the image as it was; a saver that refuses writes nothing.
 
+#include "engine/image.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,10 +50,10 @@ int64_t adlLogicalTrack(int64_t fileTrack);
 int64_t adlFileTrack(int64_t logicalTrack);
 // The interleaved file bytes (655,360) of the first 2,560 sectors of an image block; sectors
 // the block does not reach are written as zeros.
-std::vector<uint8_t> interleave(const std::vector<uint8_t> &image);
+std::vector<uint8_t> interleave(std::span<const uint8_t> image);
 // The 2,560-sector block of the whole sectors of an interleaved file; a short file leaves the
 // rest zero, and sectors from 2,560 on are not read.
-std::vector<uint8_t> deinterleave(const std::vector<uint8_t> &file);
+Module1::ImageBlock deinterleave(std::span<const uint8_t> file);
 
 // Writes bytes to a temporary file beside target and renames it over target.
 // On failure nothing of target changes and error says why.

@@ -1,6 +1,7 @@
 #include "engine/sidecar.h"
 
 #include "engine/catalogue.h"
+#include "engine/export.h"
 #include "engine/hostnames.h"
 
 #include <fstream>
@@ -188,18 +189,7 @@ ReadResult readFirstLine(const fs::path &file, std::string &line)
 
 bool writeSidecar(const fs::path &sidecar, const std::string &line, std::string &error)
 {
-    std::ofstream out(sidecar, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = "cannot create the file";
-        return false;
-    }
-    out << line << '\n';
-    out.flush();
-    if (!out) {
-        error = "cannot write the file";
-        return false;
-    }
-    return true;
+    return Export::writeFile(sidecar, line + '\n', error);
 }
 
 } // namespace InfSidecar

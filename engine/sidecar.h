@@ -63,7 +63,7 @@ std::string entryLine(int32_t dirSector, int32_t slot, bool furtherSpace);
 enum class ReadResult { ok, cannotRead, tooLong };
 // The first line of the file, without its line end (CR, LF or CR LF).
 ReadResult readFirstLine(const std::filesystem::path &file, std::string &line);
-// Writes the line and one LF as the whole content of the sidecar file. False, with error
-// saying why, when the file cannot be written.
+// Writes the line and one LF as the whole content of a new sidecar file (Export::writeFile: an
+// older file is replaced, a link in the way refused). False, with error saying why, when it fails.
 bool writeSidecar(const std::filesystem::path &sidecar, const std::string &line, std::string &error);
 } // namespace InfSidecar

@@ -10,16 +10,6 @@ std::string Entry::name() const
     return Module2::GetName(dir, slot);
 }
 
-bool Entry::isDirectory() const
-{
-    return hasAttribute(offset(), kDirectory);
-}
-
-int32_t Entry::child() const
-{
-    return static_cast<int32_t>(childSector(offset()));
-}
-
 bool walk(const Walk &steps)
 {
     std::unordered_set<int32_t> seen = steps.seen;

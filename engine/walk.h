@@ -22,9 +22,9 @@ struct Entry {
 
     int64_t offset() const { return entryOffset(dir, slot); }
     std::string name() const;
-    bool isDirectory() const;
+    bool isDirectory() const { return hasAttribute(offset(), kDirectory); }
     // The start sector: for a directory entry, its directory block.
-    int32_t child() const;
+    int32_t child() const { return static_cast<int32_t>(childSector(offset())); }
 };
 
 // The used slots of a directory in slot order, up to the first unused slot. The marker is not

@@ -1,12 +1,282 @@
-// The *EXALL audit of a folder of images.
+// The *EXALL audit of a folder of images: every ".adf" and ".adl" file below a folder, listed into one
+// text file while the user's own image waits in memory.
 
 #include "mainwindow/frmmain.h"
 
+#include "appshell/hostdialogs.h"
+#include "appshell/latin1text.h"
+#include "engine/engine.h"
+#include "mainwindow/frmprogress.h"
+#include "mainwindow/state.h"
+#include "viewers/render/catalogue.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const QString kAnyFilter = QStringLiteral("Any (*)");
+
+// Blocks a second start while an audit runs; module state, so it outlives the window.
+bool s_auditRunning = false;
+
+bool isImageName(const fs::path &file)
+{
+    const std::string name = HostNames::hostName(file);
+    return HostNames::endsWithNoCase(name, ".adf") || HostNames::endsWithNoCase(name, ".adl");
+}
+
+QString foundText(int32_t count)
+{
+    return count == 1 ? QStringLiteral("Found 1 Image") : QStringLiteral("Found %1 Images").arg(count);
+}
+
+// Writes text with a LF after every CR, the characters a view window shows for it.
+void writeWithLineFeeds(QFile &file, std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (size_t from = 0; from < text.size();) {
+        const size_t cr = std::min(text.find('\r', from), text.size());
+        out.append(text.substr(from, cr - from));
+        if (cr < text.size())
+            out.append("\r\n");
+        from = cr + 1;
+    }
+    file.write(out.data(), static_cast<qint64>(out.size()));
+}
+
+// The audit file as a sink of the catalogue lister; bold and underline have no place in plain text.
+class AuditFileSink : public Render::Sink
+{
+public:
+    explicit AuditFileSink(QFile &file) : m_file(file) {}
+    void ShowData(std::string_view text, Render::Style /*style*/) override
+    {
+        writeWithLineFeeds(m_file, text);
+    }
+
+private:
+    QFile &m_file;
+};
+
+// The items of a folder in name order, so that an audit's file is the same on every host; none when
+// the folder cannot be read.
+std::vector<fs::directory_entry> folderItems(const fs::path &folder)
+{
+    std::vector<fs::directory_entry> items;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        items.push_back(*it);
+    std::sort(items.begin(), items.end(), [](const fs::directory_entry &a, const fs::directory_entry &b) {
+        return a.path().filename().native() < b.path().filename().native();
+    });
+    return items;
+}
+
+// The engine's messages while the audit runs: kept for the audit file, never shown.
+class CapturedMessages
+{
+public:
+    CapturedMessages() : m_saved(std::exchange(Module1::ui.message, nullptr))
+    {
+        Module1::ui.message = [this](const std::string &text) { m_last = text; };
+    }
+    ~CapturedMessages() { Module1::ui.message = std::move(m_saved); }
+    CapturedMessages(const CapturedMessages &) = delete;
+    CapturedMessages &operator=(const CapturedMessages &) = delete;
+
+    // The last message since the previous call.
+    std::string take() { return std::exchange(m_last, {}); }
+
+private:
+    std::function<void(const std::string &)> m_saved;
+    std::string m_last;
+};
+
+// The user's image, its free space list, name, file and unsaved flag, held while the engine lists the
+// audited images and put back exactly afterwards: nothing is read again from the host.
+class UserImage
+{
+public:
+    UserImage()
+        : m_bytes(std::move(Module1::DiscImg)), m_num(Module1::FreeSpaceNum), m_root(Module1::gsRoot),
+          m_file(Module1::gsFile), m_unsaved(Module1::gDirty)
+    {
+        std::copy_n(Module1::FreeSpaceMap, Module1::kFreeSpaceSlots, m_map.begin());
+        std::copy_n(Module1::FreeSpaceLen, Module1::kFreeSpaceSlots, m_len.begin());
+    }
+    ~UserImage()
+    {
+        Module1::replaceImage(std::move(m_bytes));
+        std::copy(m_map.begin(), m_map.end(), Module1::FreeSpaceMap);
+        std::copy(m_len.begin(), m_len.end(), Module1::FreeSpaceLen);
+        Module1::FreeSpaceNum = m_num;
+        Module1::gsRoot = m_root;
+        Module1::gsFile = m_file;
+        Module1::gDirty = m_unsaved;
+    }
+    UserImage(const UserImage &) = delete;
+    UserImage &operator=(const UserImage &) = delete;
+
+private:
+    std::vector<uint8_t> m_bytes;
+    std::array<int32_t, Module1::kFreeSpaceSlots> m_map{};
+    std::array<int32_t, Module1::kFreeSpaceSlots> m_len{};
+    int32_t m_num;
+    std::string m_root;
+    std::optional<fs::path> m_file;
+    bool m_unsaved;
+};
+
+// Each image's path lines and then its *EXALL listing, or the reason it has none; stops before the next
+// image once Cancel was pressed, or when the audit file can take no more.
+void listImages(frmMain &window, const QPointer<frmProgress> &progress, CapturedMessages &messages)
+{
+    const QPointer<frmMain> self(&window);
+    for (int32_t i = 1; i <= window.FileCount && !Module1::gCancel; ++i) {
+        const fs::path file = window.FileList[static_cast<size_t>(i)];
+        window.ShowData(QStringLiteral("\r") + HostDialogs::toText(file) + QStringLiteral("\r\r"));
+        if (ImageFile::load(file))
+            window.ShowData(QString::fromStdString(messages.take()) + QStringLiteral("\r"));
+        else
+            window.ShowExAll(Catalogue::kRootSector,
+                             Latin1Text::shown(Module2::GetDirName(Catalogue::kRootSector)));
+        // A warning about an image that loaded is no reason: its listing says what it holds.
+        messages.take();
+        progress->pb->setValue(static_cast<int>(int64_t(i) * 100 / window.FileCount));
+        Module1::doEvents();
+        if (!self || !progress || window.TraceFile->error() != QFileDevice::NoError)
+            return;
+    }
+}
+
+// Steps 4 to the end once the output file is open: the walk, the listing, and the user's image back.
+// Answers false when the audit file could not be written whole.
+bool runAudit(frmMain &window, const fs::path &folder)
+{
+    const QPointer<frmMain> self(&window);
+    bool written = true;
+    Module1::setBusy(true);
+    {
+        const UserImage userImage;
+        CapturedMessages messages;
+        window.FileCount = 0;
+        window.FileList.assign(1, fs::path());
+        const QPointer<frmProgress> progress = new frmProgress(&window);
+        progress->show();
+        Module1::gCancel = false;
+        std::error_code ec;
+        const fs::path start = fs::absolute(folder, ec);
+        window.AuditDirectories(progress, ec ? folder : start);
+        if (self && progress)
+            listImages(window, progress, messages);
+        if (self) {
+            delete progress.data();
+            written = window.TraceFile->flush() && window.TraceFile->error() == QFileDevice::NoError;
+            window.TraceFile.reset();
+        }
+    }
+    Module1::setBusy(false);
+    if (self)
+        Module3::ShowFree();
+    return written;
+}
+
+} // namespace
+
 bool frmMain::DiscEXALLDrive_Action()
 {
+    if (s_auditRunning)
+        return false;
+    if (Module1::gDirty && !QuerySaveChanges())
+        return false;
+    const std::optional<fs::path> folder =
+        HostDialogs::choose({HostDialogs::Kind::Folder, QString(), QString(), this});
+    if (!folder)
+        return true;
+    const std::optional<fs::path> output =
+        HostDialogs::choose({HostDialogs::Kind::SaveFile, kAnyFilter, QStringLiteral("exall.txt"), this});
+    if (!output)
+        return false;
+    const std::string outputName = output->filename().string();
+    TraceFile = std::make_unique<QFile>(HostDialogs::toText(*output));
+    if (!TraceFile->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        TraceFile.reset();
+        Module1::showMessage("Cannot Create File : " + outputName);
+        return false;
+    }
+    s_auditRunning = true;
+    const bool written = runAudit(*this, *folder);
+    s_auditRunning = false;
+    if (!written)
+        Module1::showMessage("Cannot Write File : " + outputName);
     return false;
 }
-void frmMain::AuditDirectories(frmProgress * /*progress*/, const std::filesystem::path & /*folder*/) {}
-void frmMain::ShowExAll(int32_t /*sector*/, const QString & /*path*/) {}
-void frmMain::ShowData(const QString & /*text*/) {}
-void frmMain::ShowHeader(int32_t /*sector*/) {}
+
+void frmMain::AuditDirectories(frmProgress *progress, const fs::path &folder)
+{
+    const QPointer<frmMain> self(this);
+    std::vector<fs::path> subFolders;
+    if (Module1::gCancel)
+        return;
+    for (const fs::directory_entry &item : folderItems(folder)) {
+        Module1::doEvents();
+        if (!self || Module1::gCancel)
+            return;
+        // Links are neither followed nor counted, whatever they point at; devices and pipes are no images.
+        std::error_code ec;
+        const fs::file_status status = item.symlink_status(ec);
+        if (ec || fs::is_symlink(status))
+            continue;
+        if (fs::is_directory(status)) {
+            subFolders.push_back(item.path());
+        } else if (fs::is_regular_file(status) && isImageName(item.path())) {
+            FileList.push_back(item.path());
+            ++FileCount;
+            progress->txtImages->setText(foundText(FileCount));
+        }
+    }
+    for (const fs::path &subFolder : subFolders) {
+        if (Module1::gCancel)
+            return;
+        AuditDirectories(progress, subFolder);
+        if (!self)
+            return;
+        Module1::doEvents();
+        if (!self)
+            return;
+    }
+}
+
+void frmMain::ShowExAll(int32_t sector, const QString &path)
+{
+    if (!TraceFile)
+        return;
+    AuditFileSink sink(*TraceFile);
+    Render::ShowExAll(sink, sector, Latin1Text::bytes(path));
+}
+
+void frmMain::ShowData(const QString &text)
+{
+    if (TraceFile)
+        writeWithLineFeeds(*TraceFile, QFile::encodeName(text).toStdString());
+}
+
+void frmMain::ShowHeader(int32_t sector)
+{
+    if (!TraceFile)
+        return;
+    AuditFileSink sink(*TraceFile);
+    Render::ShowHeader(sink, sector);
+}

@@ -4,8 +4,10 @@
 
 #include "mainwindow/frmmain.h"
 
+#include "appshell/latin1text.h"
 #include "appshell/mainmenu.h"
 #include "engine/engine.h"
+#include "mainwindow/dragdropview.h"
 #include "mainwindow/state.h"
 
 #include <QApplication>
@@ -40,14 +42,14 @@ QIcon LEAF()
     return picture;
 }
 
-QString windowTitleFor()
+QString windowTitleFor(bool markUnsaved)
 {
-    return QStringLiteral("Tavisk - ") + QString::fromStdString(Module1::gsRoot);
+    return QString::fromStdString(Module1::titleText(markUnsaved));
 }
 
 QString latin1(const std::string &text)
 {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return Latin1Text::shown(text);
 }
 
 int32_t rowSector(const QTreeWidgetItem *row)
@@ -242,15 +244,20 @@ QTreeWidgetItem *frmMain::selectedDirectoryItem()
     return item;
 }
 
+void frmMain::highlightTreeRow(QTreeWidgetItem *item)
+{
+    tvwDB->clearSelection();
+    tvwDB->setCurrentItem(item);
+    item->setSelected(true);
+    tvwDB->scrollToItem(item);
+}
+
 void frmMain::showDirectory(int32_t sector)
 {
     Module1::mSelectedNode = sector;
     tvwDB->clearSelection();
-    if (QTreeWidgetItem *item = selectedDirectoryItem()) {
-        tvwDB->setCurrentItem(item);
-        item->setSelected(true);
-        tvwDB->scrollToItem(item);
-    }
+    if (QTreeWidgetItem *item = selectedDirectoryItem())
+        highlightTreeRow(item);
     GetRootTitles();
 }
 
@@ -258,7 +265,7 @@ void frmMain::RebuildTree()
 {
     Module1::gRebuildTree = false;
     MakeRootColumns();
-    setWindowTitle(windowTitleFor() + (Module1::gDirty ? QStringLiteral("*") : QString()));
+    setWindowTitle(windowTitleFor(true));
     Module1::setBusy(true);
     QTreeWidgetItem *root = nullptr;
     {
@@ -304,7 +311,7 @@ void frmMain::MakeRootColumns()
 void frmMain::GetRootTitles()
 {
     Module1::setBusy(true);
-    setWindowTitle(windowTitleFor());
+    setWindowTitle(windowTitleFor(false));
     Module1::mSelectedItem = -1;
     // Rows go in unsorted and are sorted once, by the column and direction the user last chose.
     const int sortColumn = lvwDB->header()->sortIndicatorSection();
@@ -359,6 +366,9 @@ void frmMain::tvwDB_Open()
         qDeleteAll(item->takeChildren());
         selectedDirectoryItem();
     });
+    // Directories dragged from the tree onto another of its rows are copied there.
+    if (auto *view = qobject_cast<DragDropView *>(tvwDB))
+        view->acceptHostItems(true);
     tvwDB->viewport()->setMouseTracking(true);
     tvwDB->viewport()->installEventFilter(new TreePointer(this));
 }
@@ -376,6 +386,14 @@ void frmMain::tvwDB_MouseUp(int32_t /*x*/, int32_t /*y*/)
 
 bool frmMain::tvwDB_MouseDown(int32_t x, int32_t y)
 {
+    // The Directory menu acts on the chosen directory, so the row clicked is chosen first, as a
+    // left click would choose it; on empty space the choice stays and its row is highlighted again.
+    if (QTreeWidgetItem *item = tvwDB->itemAt(QPoint(x, y))) {
+        tvwDB_CellClick(treeRow(item), 0, x, y);
+        highlightTreeRow(item);
+    } else if (QTreeWidgetItem *chosen = selectedDirectoryItem()) {
+        highlightTreeRow(chosen);
+    }
     DirectoryMenu()->popup(tvwDB->viewport()->mapToGlobal(QPoint(x, y)));
     return false;
 }
@@ -402,6 +420,8 @@ bool frmMain::lvwDB_CellKeyDown(int32_t /*row*/, int32_t /*column*/, const QStri
 
 void frmMain::lvwDB_Open()
 {
+    if (auto *view = qobject_cast<DragDropView *>(lvwDB))
+        view->acceptHostItems(false);
     // A click on a heading re-sorts the rows: the focused row stays on the entry it was on.
     auto focused = std::make_shared<QTreeWidgetItem *>(nullptr);
     connect(lvwDB->model(), &QAbstractItemModel::layoutAboutToBeChanged, this,
@@ -418,14 +438,17 @@ void frmMain::lvwDB_DoubleClick()
     const QTreeWidgetItem *row = lvwDB->topLevelItem(Module1::mSelectedItem);
     if (!row || !row->text(1).contains(QLatin1Char('D')))
         return;
-    bool ok = false;
-    const int32_t sector = row->text(3).toInt(&ok, 16);
-    if (ok)
-        showDirectory(sector);
+    if (const std::optional<uint32_t> sector = Latin1Text::hexCell(row->text(3)))
+        showDirectory(static_cast<int32_t>(*sector));
 }
 
 bool frmMain::lvwDB_MouseDown(int32_t x, int32_t y)
 {
+    // The File menu acts on the focused row: the row clicked becomes it, as a left click makes it.
+    if (QTreeWidgetItem *item = lvwDB->itemAt(QPoint(x, y))) {
+        lvwDB_CellClick(lvwDB->indexOfTopLevelItem(item), 0, x, y);
+        refreshMenuEnabling();
+    }
     FileMenu()->popup(lvwDB->viewport()->mapToGlobal(QPoint(x, y)));
     return false;
 }

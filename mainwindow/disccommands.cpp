@@ -4,7 +4,7 @@
 
 #include "appshell/uihooks.h"
 #include "engine/engine.h"
-#include "mainwindow/hostdialogs.h"
+#include "appshell/hostdialogs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -19,7 +19,7 @@ const QString kAnyFilter = QStringLiteral("Any (*)");
 
 QString plainTitle()
 {
-    return QStringLiteral("Tavisk - ") + QString::fromStdString(Module1::gsRoot);
+    return QString::fromStdString(Module1::titleText(false));
 }
 
 // The New Disc Image command of that item name: a blank image of its geometry, after the save offer.
@@ -43,13 +43,11 @@ void newDiscImage(frmMain &window, const char *itemName)
 
 bool frmMain::QuerySaveChanges()
 {
+    // No lets the caller go on, but the changes are still unsaved until something replaces the
+    // image: a caller that then stops (a cancelled file dialog, a refused file) keeps them marked.
     if (!AppShell::askYesNo(QStringLiteral("Save your changes now ?"),
-                            QStringLiteral("Changes will be lost"))) {
-        // The user lets the changes go: the caller replaces the image or closes.
-        Module1::gDirty = false;
-        setWindowTitle(plainTitle());
+                            QStringLiteral("Changes will be lost")))
         return true;
-    }
     // The changes are kept until a save has succeeded; a cancelled or failed save stops the caller.
     return DiscSave(Module1::gsFile);
 }

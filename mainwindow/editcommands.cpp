@@ -3,7 +3,7 @@
 #include "mainwindow/frmmain.h"
 
 #include "engine/engine.h"
-#include "mainwindow/cataloguetext.h"
+#include "appshell/latin1text.h"
 #include "mainwindow/editoptions.h"
 #include "mainwindow/frmaddr.h"
 #include "mainwindow/frmattr.h"
@@ -82,7 +82,7 @@ Deletion deleteSelectedRows(const QTreeWidget *list, QTreeWidget *tree, int32_t 
             const Compaction::Deferral deferral;
             for (int i = 0; i < list->topLevelItemCount(); ++i) {
                 const QTreeWidgetItem *row = list->topLevelItem(i);
-                const std::string name = CatalogueText::bytes(row->text(0));
+                const std::string name = Latin1Text::bytes(row->text(0));
                 const int32_t slot = row->isSelected() ? Module2::GetPos(listed.value(), name) : -1;
                 if (slot < 0)
                     continue;
@@ -208,16 +208,16 @@ bool frmMain::FileSetFileAddresses_Action()
     if (!Module1::a_change)
         return false;
     const int32_t d = Module1::mSelectedNode;
-    Module2::SetFileAddr(d, CatalogueText::bytes(name), Module1::a_load.toStdString(),
-                         Module1::a_exec.toStdString());
-    const int32_t p = Module2::GetPos(d, CatalogueText::bytes(name));
+    Module2::SetFileAddr(d, Latin1Text::bytes(name), Latin1Text::bytes(Module1::a_load),
+                         Latin1Text::bytes(Module1::a_exec));
+    const int32_t p = Module2::GetPos(d, Latin1Text::bytes(name));
     QTreeWidgetItem *shown = lvwDB->topLevelItem(Module1::mSelectedItem);
     if (p < 0 || !shown || shown->text(0) != name)
         return false;
     const int64_t e = Catalogue::entryOffset(d, p);
-    shown->setText(2, "(" + CatalogueText::shown(Module3::Get1Hex(e + Catalogue::kSequence)) + ")");
-    shown->setText(3, CatalogueText::shown(Module3::Get4Hex(e + Catalogue::kLoad)));
-    shown->setText(4, CatalogueText::shown(Module3::Get4Hex(e + Catalogue::kExec)));
+    shown->setText(2, "(" + Latin1Text::shown(Module3::Get1Hex(e + Catalogue::kSequence)) + ")");
+    shown->setText(3, Latin1Text::shown(Module3::Get4Hex(e + Catalogue::kLoad)));
+    shown->setText(4, Latin1Text::shown(Module3::Get4Hex(e + Catalogue::kExec)));
     Module3::ShowFree();
     return false;
 }
@@ -244,14 +244,14 @@ bool frmMain::FileSetFileAttributes_Action()
             selected << lvwDB->topLevelItem(i);
     const int32_t d = Module1::mSelectedNode;
     for (QTreeWidgetItem *row : selected) {
-        const std::string name = CatalogueText::bytes(row->text(0));
+        const std::string name = Latin1Text::bytes(row->text(0));
         Module2::SetFileAttr(d, name, Module1::a_read, Module1::a_write, Module1::a_locked);
         const int32_t p = Module2::GetPos(d, name);
         if (p < 0)
             break;
         const int64_t e = Catalogue::entryOffset(d, p);
-        row->setText(1, CatalogueText::shown(Module4::FileAttr(e)));
-        row->setText(2, "(" + CatalogueText::shown(Module3::Get1Hex(e + Catalogue::kSequence)) + ")");
+        row->setText(1, Latin1Text::shown(Module4::FileAttr(e)));
+        row->setText(2, "(" + Latin1Text::shown(Module3::Get1Hex(e + Catalogue::kSequence)) + ")");
     }
     Module3::ShowFree();
     return false;

@@ -5,8 +5,9 @@
 #include "appshell/mainmenu.h"
 #include "appshell/menutable.h"
 #include "appshell/preferences.h"
+#include "appshell/windowplace.h"
 #include "engine/engine.h"
-#include "mainwindow/placement.h"
+#include "mainwindow/dragdropview.h"
 #include "mainwindow/splitterbar.h"
 #include "mainwindow/state.h"
 #include "seriallink/linkstate.h"
@@ -14,14 +15,13 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
-#include <QScreen>
 #include <QSerialPort>
 #include <QTimer>
 #include <QTreeWidget>
@@ -95,7 +95,9 @@ void frmMain::CreateControls()
 {
     QWidget *face = centralWidget();
 
-    tvwDB = new QTreeWidget(face);
+    tvwDB = new DragDropView(
+        face, [this](QMimeData *drag, int row) { return tvwDB_DragRow(drag, row); },
+        [this](const QMimeData *item, int action) { tvwDB_DropObject(item, action); });
     tvwDB->setObjectName("tvwDB");
     tvwDB->setGeometry(0, 0, 200, 580);
     tvwDB->setColumnCount(1);
@@ -114,7 +116,9 @@ void frmMain::CreateControls()
             [this](const QPoint &p) { tvwDB_MouseDown(p.x(), p.y()); });
     tvwDB_Open();
 
-    lvwDB = new QTreeWidget(face);
+    lvwDB = new DragDropView(
+        face, [this](QMimeData *drag, int row) { return lvwDB_DragRow(drag, row); },
+        [this](const QMimeData *item, int action) { lvwDB_DropObject(item, action); });
     lvwDB->setObjectName("lvwDB");
     lvwDB->setGeometry(206, 0, 594, 580);
     lvwDB->setColumnCount(7);
@@ -204,7 +208,7 @@ void frmMain::Event_Open()
 {
     XMLPreferences::InitPrefFile(XMLPreferences::kPrefFileName);
     XMLPreferences::WritePrefFile();
-    restoreGeometryFromPreferences();
+    WindowPlace::restore(*this, QStringLiteral("Main"), XMLPreferences::kMainSize);
     show();
     Module1::Init();
     const BlankDisc::Geometry &disc = BlankDisc::startupDisc();
@@ -214,21 +218,6 @@ void frmMain::Event_Open()
     Module1::gSerialPort = 0;
     m_serialLink->configurePort();
     loadOptionMarks();
-}
-
-void frmMain::restoreGeometryFromPreferences()
-{
-    using namespace XMLPreferences;
-    const QPoint centred = centredOnScreen0(kMainSize);
-    QRect wanted(GetPrefInteger(Key::MainLeft, centred.x()), GetPrefInteger(Key::MainTop, centred.y()),
-                 GetPrefInteger(Key::MainWidth, kMainSize.width()),
-                 GetPrefInteger(Key::MainHeight, kMainSize.height()));
-    QList<QRect> screens;
-    for (const QScreen *screen : QGuiApplication::screens())
-        screens.append(screen->availableGeometry());
-    const QRect place = Placement::keepOnScreen(wanted, screens);
-    resize(place.size());
-    move(place.topLeft());
 }
 
 void frmMain::loadOptionMarks()
@@ -304,23 +293,24 @@ void frmMain::Rectangle1_MouseDrag(int32_t x, int32_t /*y*/)
 
 bool frmMain::Event_CancelClose(bool /*appQuitting*/)
 {
-    // Only a save that was asked for and then cancelled or failed keeps the window open.
-    return Module1::gDirty && !QuerySaveChanges();
+    // Only a save that was asked for and then cancelled or failed keeps the window open. After No
+    // the changes stay marked unsaved, so the close handler is told the question was asked.
+    m_closeOffered = false;
+    if (!Module1::gDirty)
+        return false;
+    m_closeOffered = QuerySaveChanges();
+    return !m_closeOffered;
 }
 
 void frmMain::Event_Close()
 {
-    if (Module1::gDirty)
+    if (Module1::gDirty && !m_closeOffered)
         QuerySaveChanges();
     // Tells the program on the BBC to stop, and closes the port, while the link holds it open.
     m_serialLink->quitCompanion();
-    using namespace XMLPreferences;
-    SetPrefInteger(Key::MainLeft, x());
-    SetPrefInteger(Key::MainTop, y());
-    SetPrefInteger(Key::MainWidth, width());
-    SetPrefInteger(Key::MainHeight, height());
+    WindowPlace::store(*this, QStringLiteral("Main"));
     storeOptionMarks();
-    WritePrefFile();
+    XMLPreferences::WritePrefFile();
     QCoreApplication::quit();
 }
 

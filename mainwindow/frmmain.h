@@ -164,9 +164,10 @@ public:
     void RebuildTree();
     // Writes the image to file, or to a file chosen in the save dialog; true when it was written.
     bool DiscSave(const std::optional<std::filesystem::path> &file);
-    void ListViewDrag(QMimeData *drag);
+    // The drag and export writers answer true when everything was written (a message said what was not).
+    bool ListViewDrag(QMimeData *drag);
     void ExportDisc(const std::filesystem::path &folder, int32_t sector);
-    void ExportFiles(const std::filesystem::path &folder, int32_t sector);
+    bool ExportFiles(const std::filesystem::path &folder, int32_t sector);
     void AuditDirectories(frmProgress *progress, const std::filesystem::path &folder);
     void ShowExAll(int32_t sector, const QString &path);
     void ShowData(const QString &text);
@@ -218,13 +219,13 @@ protected:
 
 private:
     frmMain();
-    // The window's place from the preferences, kept on a visible screen.
-    void restoreGeometryFromPreferences();
     // Sets the option check marks from the preferences, and stores them back.
     void loadOptionMarks();
     void storeOptionMarks();
     // Runs the menu enabling pass: the selection it reads may have changed.
     void refreshMenuEnabling();
+    // Makes the tree's highlight that one row, in view.
+    void highlightTreeRow(QTreeWidgetItem *item);
     // Tree rows are counted as shown, from the top, children after their parent.
     int32_t treeRow(const QTreeWidgetItem *item) const;
     QTreeWidgetItem *treeItem(int32_t row) const;
@@ -232,4 +233,6 @@ private:
     frmMainMenu *m_menuBar = nullptr;
     SerialLink *m_serialLink = nullptr;
     bool m_closed = false;
+    // This close has made the save offer and goes on; the close handler does not ask again.
+    bool m_closeOffered = false;
 };

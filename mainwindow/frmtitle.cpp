@@ -1,8 +1,8 @@
 #include "mainwindow/frmtitle.h"
 
+#include "appshell/latin1text.h"
 #include "engine/catalogue.h"
 #include "engine/properties.h"
-#include "mainwindow/cataloguetext.h"
 #include "mainwindow/state.h"
 
 #include <QLineEdit>
@@ -32,7 +32,7 @@ void frmTitle::CreateControls()
 
 void frmTitle::Event_Open()
 {
-    txtTitle->setText(CatalogueText::shown(Module2::GetTitle(Module1::mSelectedNode)));
+    txtTitle->setText(Latin1Text::shown(Module2::GetTitle(Module1::mSelectedNode)));
     txtTitle->setCursorPosition(static_cast<int>(txtTitle->text().size()));
 }
 
@@ -44,6 +44,6 @@ void frmTitle::cmdCancel_Action()
 void frmTitle::cmdOK_Action()
 {
     // A refused title has had its message; the dialog closes either way.
-    Module2::SetTitle(Module1::mSelectedNode, CatalogueText::bytes(txtTitle->text()));
+    Module2::SetTitle(Module1::mSelectedNode, Latin1Text::bytes(txtTitle->text()));
     accept();
 }

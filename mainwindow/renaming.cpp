@@ -1,9 +1,9 @@
 #include "mainwindow/renaming.h"
 
+#include "appshell/latin1text.h"
 #include "engine/catalogue.h"
 #include "engine/rename.h"
 #include "mainwindow/browser.h"
-#include "mainwindow/cataloguetext.h"
 #include "mainwindow/editoptions.h"
 #include "mainwindow/frmmain.h"
 #include "mainwindow/state.h"
@@ -37,7 +37,6 @@ QTreeWidgetItem *itemOf(const QTreeWidget *view, const QModelIndex &index)
     return parent ? parent->child(index.row()) : nullptr;
 }
 
-// A row number as the window counts rows: from the top, each row's children after it.
 // One open in-place edit. It watches the editor for keys (Escape reaches the list's key handler
 // first, as a keystroke in the cell), the delegate for the editor's close and the model for the row
 // going away, and then runs the commit and the caller's next step.
@@ -161,8 +160,8 @@ QPointer<InPlaceEdit> s_current;
 // The catalogue's answer to a rename, with the texts as the lists hold them.
 bool renameRefused(const QString &newName, int32_t dirSector)
 {
-    return Module2::RenameFile(CatalogueText::bytes(newName), CatalogueText::bytes(Module1::gOldString),
-                               dirSector, EditOptions::deleteLocked());
+    return Module2::RenameFile(Latin1Text::bytes(newName), Latin1Text::bytes(Module1::gOldString), dirSector,
+                               EditOptions::deleteLocked());
 }
 
 } // namespace
@@ -209,7 +208,7 @@ void commitTreeEdit(frmMain & /*window*/, QTreeWidgetItem *item, int column)
         const int32_t parent = item->text(2).toInt();
         const int32_t sector = item->text(1).toInt();
         const bool same =
-            Module2::GetSector(parent, CatalogueText::bytes(Module1::gOldString)) == sector && sector >= 0;
+            Module2::GetSector(parent, Latin1Text::bytes(Module1::gOldString)) == sector && sector >= 0;
         const bool refused = !same || renameRefused(typed, parent);
         item->setText(0, refused ? Module1::gOldString : cutAtReturn(typed));
     }
@@ -222,9 +221,8 @@ void commitListEdit(frmMain &window, QTreeWidgetItem *item, int column)
     if (!typed.isEmpty() && Module1::mSelectedItem >= 0) {
         QTreeWidgetItem *treeRow = nullptr;
         if (item->text(1).contains(u'D')) {
-            bool ok = false;
-            const int32_t sector = item->text(3).toInt(&ok, 16);
-            treeRow = ok ? window.treeItemOfSector(sector) : nullptr;
+            const std::optional<uint32_t> sector = Latin1Text::hexCell(item->text(3));
+            treeRow = sector ? window.treeItemOfSector(static_cast<int32_t>(*sector)) : nullptr;
         }
         if (!renameRefused(typed, Module1::mSelectedNode)) {
             const QString name = cutAtReturn(typed);

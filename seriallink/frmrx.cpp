@@ -1,8 +1,8 @@
 #include "seriallink/frmrx.h"
 
 #include "appshell/preferences.h"
+#include "appshell/windowplace.h"
 #include "seriallink/linkstate.h"
-#include "seriallink/seriallink.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -40,7 +40,7 @@ QLineEdit *counter(QWidget *parent, const char *name, int left)
 
 } // namespace
 
-frmRX::frmRX(SerialLink &link, QWidget *parent) : QWidget(parent, Qt::Window), m_link(link)
+frmRX::frmRX(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     Layout();
@@ -90,16 +90,13 @@ void frmRX::cmdOK_Action()
 void frmRX::Event_Open()
 {
     Module1::TXAbort = false;
-    const QPoint centred = XMLPreferences::centredOnScreen0(QSize(kWidth, kHeight));
-    move(m_link.hooks.getPrefInteger(XMLPreferences::Key::RXLeft, centred.x()),
-         m_link.hooks.getPrefInteger(XMLPreferences::Key::RXTop, centred.y()));
+    WindowPlace::restorePosition(*this, QStringLiteral("RX"));
 }
 
 void frmRX::Event_Close()
 {
-    m_link.hooks.setPrefInteger(XMLPreferences::Key::RXLeft, x());
-    m_link.hooks.setPrefInteger(XMLPreferences::Key::RXTop, y());
-    m_link.hooks.writePrefFile();
+    WindowPlace::storePosition(*this, QStringLiteral("RX"));
+    XMLPreferences::WritePrefFile();
 }
 
 void frmRX::keyPressEvent(QKeyEvent *event)

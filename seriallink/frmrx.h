@@ -9,13 +9,12 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class SerialLink;
 
 class frmRX : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmRX(SerialLink &link, QWidget *parent = nullptr);
+    explicit frmRX(QWidget *parent = nullptr);
 
     void Layout();
     void CreateControls();
@@ -47,6 +46,5 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    SerialLink &m_link;
     bool m_running = false;
 };

@@ -1,8 +1,8 @@
 #include "seriallink/frmtrace.h"
 
 #include "appshell/preferences.h"
+#include "appshell/windowplace.h"
 #include "seriallink/linkstate.h"
-#include "seriallink/seriallink.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -19,7 +19,7 @@ QString shownText(QString text)
 
 } // namespace
 
-frmTrace::frmTrace(SerialLink &link, QWidget *parent) : QWidget(parent, Qt::Window), m_link(link)
+frmTrace::frmTrace(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     Layout();
@@ -59,14 +59,7 @@ bool frmTrace::rtbTrace_KeyDown(const QString &)
 void frmTrace::Event_Open()
 {
     // The centring defaults use the design size, not the stored one.
-    const QPoint centred = XMLPreferences::centredOnScreen0(QSize(kDesignWidth, kDesignHeight));
-    const auto &prefs = m_link.hooks;
-    const int left = prefs.getPrefInteger(XMLPreferences::Key::TraceLeft, centred.x());
-    const int top = prefs.getPrefInteger(XMLPreferences::Key::TraceTop, centred.y());
-    const int width = prefs.getPrefInteger(XMLPreferences::Key::TraceWidth, kDesignWidth);
-    const int height = prefs.getPrefInteger(XMLPreferences::Key::TraceHeight, kDesignHeight);
-    move(left, top);
-    resize(width, height);
+    WindowPlace::restore(*this, QStringLiteral("Trace"), QSize(kDesignWidth, kDesignHeight));
     Form_Resize();
 }
 
@@ -82,12 +75,8 @@ void frmTrace::Event_Close()
         Module1::gTraceFile.reset();
         Module1::gTraceFileOpen = false;
     }
-    const auto &prefs = m_link.hooks;
-    prefs.setPrefInteger(XMLPreferences::Key::TraceLeft, x());
-    prefs.setPrefInteger(XMLPreferences::Key::TraceTop, y());
-    prefs.setPrefInteger(XMLPreferences::Key::TraceWidth, width());
-    prefs.setPrefInteger(XMLPreferences::Key::TraceHeight, height());
-    prefs.writePrefFile();
+    WindowPlace::store(*this, QStringLiteral("Trace"));
+    XMLPreferences::WritePrefFile();
 }
 
 void frmTrace::Form_Resize()

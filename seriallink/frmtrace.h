@@ -5,13 +5,12 @@
 #include <QWidget>
 
 class QPlainTextEdit;
-class SerialLink;
 
 class frmTrace : public QWidget
 {
     Q_OBJECT
 public:
-    explicit frmTrace(SerialLink &link, QWidget *parent = nullptr);
+    explicit frmTrace(QWidget *parent = nullptr);
 
     void Layout();
     void CreateControls();
@@ -38,6 +37,5 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    SerialLink &m_link;
     QString m_text;
 };

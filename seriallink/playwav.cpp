@@ -1,8 +1,9 @@
 // ModHard: the end-of-transfer sound.
 #include "seriallink/modhard.h"
 
+#include "seriallink/seriallink.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QSoundEffect>
 #include <QUrl>
@@ -15,8 +16,8 @@ namespace
 
 void playWithQt(const QString &name)
 {
-    const QString path = soundFile(name);
-    if (path.isEmpty())
+    const QString path = SerialLink::current().hooks.companionFile(name);
+    if (!QFileInfo(path).isFile())
         return;
     // One effect for the run: it must outlive the call, as it plays in the background.
     static QSoundEffect *effect = nullptr;
@@ -28,16 +29,6 @@ void playWithQt(const QString &name)
 }
 
 } // namespace
-
-QString soundFile(const QString &name)
-{
-    const QDir beside(QCoreApplication::applicationDirPath());
-    for (const QString &path : {beside.filePath(name), beside.filePath("../share/tavisk/" + name)}) {
-        if (QFileInfo(path).isFile())
-            return QDir::cleanPath(path);
-    }
-    return QString();
-}
 
 std::function<void(const QString &name)> player = playWithQt;
 

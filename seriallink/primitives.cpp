@@ -1,6 +1,6 @@
 // Module7: the byte primitives, the command layer and the connection.
+#include "seriallink/link.h"
 #include "seriallink/linkstate.h"
-#include "seriallink/module7.h"
 #include "seriallink/seriallink.h"
 
 #include <QCoreApplication>

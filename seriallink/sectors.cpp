@@ -1,6 +1,6 @@
 // Module7: the sector stream on the line, and the read of a block.
+#include "seriallink/link.h"
 #include "seriallink/linkstate.h"
-#include "seriallink/module7.h"
 
 #include <algorithm>
 #include <span>

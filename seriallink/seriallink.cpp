@@ -1,18 +1,23 @@
 #include "seriallink/seriallink.h"
 
+#include "appshell/app.h"
+#include "appshell/hostdialogs.h"
 #include "appshell/mainmenu.h"
-#include "appshell/preferences.h"
 #include "seriallink/frmtrace.h"
+#include "seriallink/link.h"
 #include "seriallink/linkstate.h"
-#include "seriallink/module7.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFileDialog>
+#include <QPointer>
 #include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QTimer>
+#include <QWidget>
+
+#include <filesystem>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 #include <termios.h>
@@ -30,6 +35,22 @@ std::unique_ptr<QFile> gTraceFile;
 } // namespace Module1
 
 SerialLink *SerialLink::s_current = nullptr;
+bool SerialOperation::s_running = false;
+
+SerialOperation::SerialOperation()
+{
+    if (s_running)
+        return;
+    s_running = true;
+    m_claimed = true;
+    Module1::TXAbort = false;
+}
+
+SerialOperation::~SerialOperation()
+{
+    if (m_claimed)
+        s_running = false;
+}
 
 namespace
 {
@@ -42,18 +63,41 @@ QStringList machinePorts()
     return ports;
 }
 
+constexpr int kLineSpeeds[] = {19200, 9600, 4800, 2400, 1200};
+
+QAction *speedItem(const frmMainMenu &bar, int rate)
+{
+    return bar.Child("QuorrelMenu", "QuorrelSerialPort", "SerialPort" + QString::number(rate));
+}
+
 // The rate of the speed item that carries the check mark; 19200 when none does.
 int checkedSpeed()
 {
     if (const frmMainMenu *bar = frmMainMenu::existing()) {
-        for (int rate : {19200, 9600, 4800, 2400, 1200}) {
-            const QAction *item =
-                bar->Child("QuorrelMenu", "QuorrelSerialPort", "SerialPort" + QString::number(rate));
+        for (int rate : kLineSpeeds) {
+            const QAction *item = speedItem(*bar, rate);
             if (item && item->isChecked())
                 return rate;
         }
     }
     return 19200;
+}
+
+// Application-modal, until the window is closed or hidden (it may delete itself meanwhile), or the
+// program quits, which ends every running loop.
+void showWindowModally(QWidget &window)
+{
+    QPointer<QWidget> shown(&window);
+    window.setWindowModality(Qt::ApplicationModal);
+    window.show();
+    QEventLoop loop;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&loop, &shown] {
+        if (!shown || !shown->isVisible())
+            loop.quit();
+    });
+    watch.start(50);
+    loop.exec();
 }
 
 } // namespace
@@ -78,12 +122,8 @@ SerialLink::SerialLink(QObject *parent) : QObject(parent)
 
     hooks.portList = machinePorts;
     hooks.chosenSpeed = checkedSpeed;
-    hooks.saveFileName = [](const QString &defaultName) {
-        return QFileDialog::getSaveFileName(nullptr, QString(), defaultName, "Any (*)");
-    };
-    hooks.getPrefInteger = XMLPreferences::GetPrefInteger;
-    hooks.setPrefInteger = XMLPreferences::SetPrefInteger;
-    hooks.writePrefFile = XMLPreferences::WritePrefFile;
+    hooks.showModal = showWindowModally;
+    hooks.companionFile = App::CompanionFile;
 
     s_current = this;
 }
@@ -111,8 +151,10 @@ bool SerialLink::configurePort()
     const QStringList ports = hooks.portList();
     if (ports.isEmpty())
         return false;
-    if (Module1::gSerialPort >= 0 && Module1::gSerialPort < ports.size())
-        Serial1->setPortName(ports.at(Module1::gSerialPort));
+    if (Module1::gSerialPort >= 0 && Module1::gSerialPort < ports.size()) {
+        m_portLocation = ports.at(Module1::gSerialPort);
+        Serial1->setPortName(m_portLocation);
+    }
     Serial1->setBaudRate(QSerialPort::Baud19200);
     Serial1->setParity(QSerialPort::NoParity);
     Serial1->setDataBits(QSerialPort::Data8);
@@ -240,7 +282,7 @@ void SerialLink::showMessage(const QString &text, const QString &title) const
 bool SerialLink::TraceWindow_Action()
 {
     Module1::gTraceWindow = true;
-    Module1::frmTr = new frmTrace(*this);
+    Module1::frmTr = new frmTrace;
     Module1::frmTr->setWindowTitle("Trace");
     Module1::frmTr->show();
     return false;
@@ -248,9 +290,11 @@ bool SerialLink::TraceWindow_Action()
 
 bool SerialLink::TraceToFile_Action()
 {
-    const QString name = hooks.saveFileName ? hooks.saveFileName("trace.log") : QString();
-    if (name.isEmpty())
+    const std::optional<std::filesystem::path> chosen = HostDialogs::choose(
+        {HostDialogs::Kind::SaveFile, QStringLiteral("Any (*)"), QStringLiteral("trace.log")});
+    if (!chosen)
         return false;
+    const QString name = HostDialogs::toText(*chosen);
     if (Module1::gTraceFileOpen) {
         Module1::gTraceFile.reset();
         Module1::gTraceFileOpen = false;
@@ -267,6 +311,9 @@ bool SerialLink::TraceToFile_Action()
 
 bool SerialLink::SerialPortReconnect_Action()
 {
+    const SerialOperation operation;
+    if (!operation.claimed())
+        return false;
     if (Module1::gSerialPortOpen) {
         closePort();
         Module1::gSerialPortOpen = false;
@@ -274,4 +321,50 @@ bool SerialLink::SerialPortReconnect_Action()
     if (!Module7::isReadyReply(Module7::ConnectBeeb()))
         showMessage("Beeb Not Responding", "Tavisk");
     return false;
+}
+
+bool SerialLink::chooseLineSpeed(int rate)
+{
+    frmMainMenu *bar = frmMainMenu::existing();
+    if (SerialOperation::running()) {
+        // The item has already turned its own mark over; turn it back.
+        if (QAction *chosen = bar ? speedItem(*bar, rate) : nullptr) {
+            int marked = 0;
+            for (int other : kLineSpeeds)
+                if (const QAction *item = speedItem(*bar, other); item && item->isChecked())
+                    ++marked;
+            if (marked != 1)
+                chosen->setChecked(marked == 0);
+        }
+        return false;
+    }
+    if (bar)
+        for (int other : kLineSpeeds)
+            if (QAction *item = speedItem(*bar, other))
+                item->setChecked(other == rate);
+    if (Module1::gSerialPortOpen) {
+        closePort();
+        Module1::gSerialPortOpen = false;
+    }
+    return false;
+}
+
+void SerialLink::choosePort(int32_t index)
+{
+    const QStringList ports = hooks.portList();
+    if (index < 0 || index >= ports.size())
+        return;
+    const bool changes = m_portLocation != ports.at(index) || lineSpeed() != 19200;
+    if (Module1::gSerialPortOpen && changes) {
+        closePort();
+        Module1::gSerialPortOpen = false;
+    }
+    m_portLocation = ports.at(index);
+    Serial1->setPortName(m_portLocation);
+    Module1::gSerialPort = index;
+    Serial1->setBaudRate(QSerialPort::Baud19200);
+    Serial1->setParity(QSerialPort::NoParity);
+    Serial1->setDataBits(QSerialPort::Data8);
+    Serial1->setStopBits(QSerialPort::OneStop);
+    Serial1_DataAvailable();
 }

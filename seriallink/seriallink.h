@@ -1,6 +1,6 @@
 #pragma once
 // The serial port and the receive time-out timer of the link, with the handlers bound to them,
-// and the link's ties to the rest of the program (port list, chosen speed, messages, dialogs).
+// and the link's ties to the rest of the program (port list, chosen speed, messages).
 
 #include <QObject>
 #include <QString>
@@ -11,6 +11,29 @@
 
 class QSerialPort;
 class QTimer;
+class QWidget;
+
+// One serial operation at a time (a console command, a program send, a transfer, a connection):
+// each holds one of these while it runs. The first to claim the link gets it and starts with the
+// abort flag cleared, so an abort left over from an earlier operation stops nothing; a second is
+// refused until the first has ended. The record is module state, so it outlives any window.
+class SerialOperation
+{
+public:
+    SerialOperation();
+    ~SerialOperation();
+    SerialOperation(const SerialOperation &) = delete;
+    SerialOperation &operator=(const SerialOperation &) = delete;
+
+    // This operation holds the link.
+    bool claimed() const { return m_claimed; }
+    // Some operation holds the link.
+    static bool running() { return s_running; }
+
+private:
+    bool m_claimed = false;
+    static bool s_running;
+};
 
 class SerialLink : public QObject
 {
@@ -38,6 +61,20 @@ public:
     bool TraceWindow_Action();
     bool TraceToFile_Action();
     bool SerialPortReconnect_Action();
+    // The console, the two program senders and the port window, shown modally; without a serial
+    // port, only the message that there is none.
+    bool QuorrelCli_Action();
+    bool QuorrelSendBasicProgram_Action();
+    bool QuorrelSendFormatProgram_Action();
+    bool SerialPortSerialPort_Action();
+    // A line-speed item was chosen: it alone carries the mark, and an open port is closed so the
+    // next connection asks for the new speed. Refused, with the marks as they were, while a serial
+    // operation runs.
+    bool chooseLineSpeed(int rate);
+    // The settings of the port window's OK: the port at index of the machine's list, 19200 baud,
+    // 8 data bits, no parity, 1 stop bit. An open port whose settings change is closed, so the next
+    // operation connects afresh on what was chosen.
+    void choosePort(int32_t index);
 
     QSerialPort *Serial1 = nullptr;
     QTimer *Timer4 = nullptr;
@@ -50,12 +87,11 @@ public:
         // A modal message box with an OK button; an empty title means none. Unset, the
         // engine's message hook shows the text.
         std::function<void(const QString &text, const QString &title)> message;
-        // A save-file dialog for any kind of file; the empty text when cancelled.
-        std::function<QString(const QString &defaultName)> saveFileName;
-        // The place of a window, kept as Integer preferences (Left, Top, Width, Height).
-        std::function<int32_t(const QString &key, int32_t fallback)> getPrefInteger;
-        std::function<void(const QString &key, int32_t value)> setPrefInteger;
-        std::function<void()> writePrefFile;
+        // Shows a serial window modally and returns once it has closed.
+        std::function<void(QWidget &window)> showModal;
+        // Where a file that lies beside the program is ("quorrel.bas", "Aform"): the first place
+        // it is looked for when it is nowhere.
+        std::function<QString(const QString &name)> companionFile;
     };
     Hooks hooks;
 
@@ -79,6 +115,8 @@ public:
     void clearLoss() { m_lossPending = false; }
 
 private:
+    // The system location the port was last set to.
+    QString m_portLocation;
     bool m_lossPending = false;
     bool m_timerEnabled = false;
     static SerialLink *s_current;

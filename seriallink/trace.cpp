@@ -1,7 +1,8 @@
 // Module7: the trace sink and the hex dump writer.
+#include "appshell/latin1text.h"
 #include "seriallink/frmtrace.h"
+#include "seriallink/link.h"
 #include "seriallink/linkstate.h"
-#include "seriallink/module7.h"
 #include "seriallink/protocol/tracefmt.h"
 
 #include <QDate>
@@ -27,7 +28,7 @@ void ShowData(const std::string &text)
     if (!Module1::gTraceWindow)
         return;
     if (Module1::frmTr)
-        Module1::frmTr->appendToPane(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
+        Module1::frmTr->appendToPane(Latin1Text::shown(line));
     if (Module1::gTraceFileOpen && Module1::gTraceFile) {
         const std::string records = traceLogRecords(line);
         Module1::gTraceFile->write(records.data(), static_cast<qint64>(records.size()));

@@ -1,20 +1,19 @@
 // Module8 and Module9: the disc and data image transfers, and what they share.
 #include "seriallink/transfers.h"
 
+#include "appshell/hostdialogs.h"
 #include "appshell/mainmenu.h"
 #include "engine/hostnames.h"
 #include "engine/layouts.h"
 #include "seriallink/frmrx.h"
+#include "seriallink/link.h"
 #include "seriallink/linkstate.h"
 #include "seriallink/modhard.h"
-#include "seriallink/module7.h"
 #include "seriallink/protocol/transferfile.h"
 #include "seriallink/protocol/transferplan.h"
 #include "seriallink/seriallink.h"
 
 #include <QAction>
-#include <QFile>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -45,10 +44,6 @@ namespace Transfers
 Hooks hooks{
     [] { return menuCheck("QuorrelMenu", "QuorrelCheckBeforeTransfer"); },
     [] { return menuCheck("OptionsMenu", "OptionsPlayWave"); },
-    [] {
-        return QFileDialog::getOpenFileName(nullptr, QString(), QString(),
-                                            "Disc Images (*.adl *.adf *.dat *.ADL *.ADF *.DAT)");
-    },
 };
 
 bool running()
@@ -84,11 +79,6 @@ void trace(const std::string &text)
 void message(const std::string &text, const char *title = "Tavisk")
 {
     SerialLink::current().showMessage(QString::fromStdString(text), title);
-}
-
-fs::path pathOf(const QString &name)
-{
-    return fs::path(QFile::encodeName(name).toStdString());
 }
 
 std::string reply()
@@ -290,7 +280,7 @@ End runBlocks(const Direction &dir, BlockLoop &loop, Transfer::TransferFile &fil
 
 QPointer<frmRX> openWindow(const Direction &dir, const BlockLoop &loop)
 {
-    QPointer<frmRX> window = new frmRX(SerialLink::current());
+    QPointer<frmRX> window = new frmRX();
     window->show();
     if (&dir == &kSend)
         window->setWindowTitle("Send Disc Image");
@@ -333,11 +323,11 @@ bool RX_DISC(int32_t drive, int32_t mode, fs::path &file)
     if (!map)
         return false;
 
-    const SerialLink &link = SerialLink::current();
-    const QString name = link.hooks.saveFileName ? link.hooks.saveFileName("NewDisc") : QString();
-    if (name.isEmpty())
+    const std::optional<fs::path> chosen = HostDialogs::choose(
+        {HostDialogs::Kind::SaveFile, QStringLiteral("Any (*)"), QStringLiteral("NewDisc")});
+    if (!chosen)
         return false;
-    file = pathOf(name);
+    file = *chosen;
     const bool dataImage = mode != kDiscImage;
     const bool interleaved = ImageFile::isInterleaved(file);
     if (const std::optional<std::string> refusal = Transfer::layoutRefusal(interleaved, map->total))
@@ -467,10 +457,12 @@ void TX_DISC(int32_t drive, int32_t mode)
     const std::optional<int> sectorsPerBlock = startSession();
     if (!sectorsPerBlock)
         return;
-    const QString name = Transfers::hooks.openImageName ? Transfers::hooks.openImageName() : QString();
-    if (name.isEmpty())
+    const std::optional<fs::path> chosen =
+        HostDialogs::choose({HostDialogs::Kind::OpenFile,
+                             QStringLiteral("Disc Images (*.adl *.adf *.dat *.ADL *.ADF *.DAT)"), QString()});
+    if (!chosen)
         return;
-    const fs::path file = pathOf(name);
+    const fs::path file = *chosen;
     const Kind kind = kindOf(file);
     if (kind == Kind::Unknown) {
         message("Unknown image type");

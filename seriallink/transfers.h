@@ -33,8 +33,6 @@ struct Hooks {
     // The check marks of Check Before Transfer and Play Wave File On Successful XFER.
     std::function<bool()> checkBeforeTransfer;
     std::function<bool()> playWave;
-    // The open-file dialog for disc images; the empty text when cancelled.
-    std::function<QString()> openImageName;
 };
 extern Hooks hooks;
 

@@ -1,41 +1,32 @@
 #include "viewers/frmview.h"
 
-#include "appshell/app.h"
-#include "appshell/mainwindowlink.h"
+#include "appshell/hostdialogs.h"
+#include "appshell/latin1text.h"
 #include "appshell/preferences.h"
+#include "appshell/windowplace.h"
 #include "engine/catalogue.h"
 #include "engine/image.h"
-#include "viewers/frmfind.h"
 #include "viewers/frmviewmenu.h"
-#include "viewers/printing.h"
 #include "viewers/render/basic.h"
 #include "viewers/render/catalogue.h"
 #include "viewers/render/disassembler.h"
 #include "viewers/render/text.h"
 #include "viewers/render/wordwise.h"
+#include "viewers/textpane.h"
 #include "viewers/viewstate.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
-#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QSaveFile>
 #include <QScrollBar>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
 
 #include <algorithm>
-#include <memory>
+#include <filesystem>
+#include <optional>
 #include <span>
-
-std::function<QString(QWidget *parent, const QString &defaultName)> frmView::saveFileDialog =
-    [](QWidget *parent, const QString &defaultName) {
-        return QFileDialog::getSaveFileName(parent, QString(), defaultName);
-    };
 
 namespace
 {
@@ -48,22 +39,13 @@ struct BusyCursor {
     BusyCursor &operator=(const BusyCursor &) = delete;
 };
 
-QString latin1(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string bytes(const QString &text)
-{
-    return text.toLatin1().toStdString();
-}
+using Latin1Text::bytes;
+using Latin1Text::shown;
 
 // A cell read as a hexadecimal number; 0 when it is not one.
 uint32_t hexCell(const QString &cell)
 {
-    bool ok = false;
-    const uint32_t value = cell.trimmed().toUInt(&ok, 16);
-    return ok ? value : 0;
+    return Latin1Text::hexCell(cell).value_or(0);
 }
 
 // The length of a directory block, which the hex view dumps for a directory row.
@@ -144,27 +126,12 @@ void frmView::AddMenuHandlers()
     });
     connect(m_menuBar->item("EditSelectAll"), &QAction::triggered, rtbView, &QPlainTextEdit::selectAll);
 
-    // Quit ends the program as the main menu's Quit does: by closing the main window, which
-    // offers to save the image first.
-    connect(m_menuBar->item("FileQuit"), &QAction::triggered, this, [] {
-        App *app = App::instance();
-        if (MainWindowLink *main = app ? app->mainWindow() : nullptr)
-            main->window()->close();
-        else
-            QCoreApplication::quit();
-    });
+    connect(m_menuBar->item("FileQuit"), &QAction::triggered, this, &frmViewMenu::quitProgram);
 }
 
 void frmView::Event_Open()
 {
-    using namespace XMLPreferences;
-    const QPoint centred = centredOnScreen0(kViewSize);
-    const int left = GetPrefInteger(Key::ViewLeft, centred.x());
-    const int top = GetPrefInteger(Key::ViewTop, centred.y());
-    const int width = GetPrefInteger(Key::ViewWidth, kViewSize.width());
-    const int height = GetPrefInteger(Key::ViewHeight, kViewSize.height());
-    resize(width, height);
-    move(left, top);
+    WindowPlace::restore(*this, QStringLiteral("View"), XMLPreferences::kViewSize);
     Form_Resize();
     Module1::gViewForm = this;
 }
@@ -176,12 +143,8 @@ void frmView::Event_Resized()
 
 void frmView::Event_Close()
 {
-    using namespace XMLPreferences;
-    SetPrefInteger(Key::ViewLeft, x());
-    SetPrefInteger(Key::ViewTop, y());
-    SetPrefInteger(Key::ViewWidth, width());
-    SetPrefInteger(Key::ViewHeight, height());
-    WritePrefFile();
+    WindowPlace::store(*this, QStringLiteral("View"));
+    XMLPreferences::WritePrefFile();
 }
 
 void frmView::resizeEvent(QResizeEvent *event)
@@ -232,7 +195,7 @@ void frmView::Show_File()
             return;
     }
     for (const Render::Run &chunk : chunks) {
-        ShowData(latin1(chunk.text), chunk.style);
+        ShowData(shown(chunk.text), chunk.style);
         if (!self || m_closed)
             return;
     }
@@ -243,13 +206,7 @@ void frmView::Show_File()
 
 void frmView::ShowData(const QString &text, Render::Style style)
 {
-    QString shown;
-    shown.reserve(text.size() + text.size() / 16);
-    for (const QChar c : text) {
-        shown.append(c);
-        if (c == QLatin1Char('\r'))
-            shown.append(QLatin1Char('\n'));
-    }
+    const QString shown = TextPane::withLineFeeds(text);
     if (shown.size() > 1) {
         QPointer<frmView> self(this);
         Module1::doEvents();
@@ -259,18 +216,14 @@ void frmView::ShowData(const QString &text, Render::Style style)
     QTextCharFormat format;
     format.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
     format.setFontUnderline(style.underline);
-    // Always at the very end, whatever the user selected meanwhile.
-    QTextCursor cursor = rtbView->textCursor();
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(shown, format);
-    rtbView->setTextCursor(cursor);
+    TextPane::append(*rtbView, shown, format);
     m_text += shown;
 }
 
 void frmView::render()
 {
     const auto rowDirectory = [this] { return static_cast<int32_t>(hexCell(Selection.load)); };
-    const auto dirName = [](int32_t sector) { return latin1(Module2::GetDirName(sector)); };
+    const auto dirName = [](int32_t sector) { return shown(Module2::GetDirName(sector)); };
     switch (Tag) {
     case ViewText:
         ShowText();
@@ -322,7 +275,7 @@ void frmView::render()
 void frmView::showFileTitle(std::string_view title)
 {
     gName = Selection.name;
-    setWindowTitle(latin1(title) + gName);
+    setWindowTitle(shown(title) + gName);
 }
 
 std::span<const uint8_t> frmView::selectedFile() const
@@ -359,33 +312,33 @@ void frmView::ShowDis()
 
 void frmView::ShowMap()
 {
-    gName = latin1(Render::kMapName);
-    setWindowTitle(latin1(Render::kMapTitle));
+    gName = shown(Render::kMapName);
+    setWindowTitle(shown(Render::kMapTitle));
     Render::ShowMap(m_sink);
 }
 
 void frmView::ShowCat(int32_t sector)
 {
-    setWindowTitle(latin1(Render::kCatTitle));
+    setWindowTitle(shown(Render::kCatTitle));
     Render::ShowCat(m_sink, sector);
 }
 
 void frmView::ShowEX(int32_t sector)
 {
-    setWindowTitle(latin1(Render::kExTitle));
+    setWindowTitle(shown(Render::kExTitle));
     Render::ShowEX(m_sink, sector);
 }
 
 void frmView::ShowCatAll(int32_t sector, const QString &path)
 {
-    setWindowTitle(latin1(Render::kCatAllTitle));
-    gName = latin1(Render::ShowCatAll(m_sink, sector, bytes(path)));
+    setWindowTitle(shown(Render::kCatAllTitle));
+    gName = shown(Render::ShowCatAll(m_sink, sector, bytes(path)));
 }
 
 void frmView::ShowExAll(int32_t sector, const QString &path)
 {
-    setWindowTitle(latin1(Render::kExAllTitle));
-    gName = latin1(Render::ShowExAll(m_sink, sector, bytes(path)));
+    setWindowTitle(shown(Render::kExAllTitle));
+    gName = shown(Render::ShowExAll(m_sink, sector, bytes(path)));
 }
 
 void frmView::ShowWordwise()
@@ -407,71 +360,17 @@ void frmView::ShowWordwise()
 
 // ---- Find
 
-int32_t frmView::findFrom(int32_t start) const
-{
-    if (Module1::gStr.isEmpty())
-        return 0;
-    const qsizetype at =
-        rtbView->document()->toRawText().indexOf(Module1::gStr, start - 1, Qt::CaseInsensitive);
-    return at < 0 ? 0 : static_cast<int32_t>(at + 1);
-}
-
-int frmView::lineOf(int position) const
-{
-    const QTextBlock block = rtbView->document()->findBlock(position);
-    const QTextLayout *layout = block.layout();
-    if (!block.isValid() || !layout || layout->lineCount() == 0)
-        return block.isValid() ? block.firstLineNumber() : 0;
-    return block.firstLineNumber() + layout->lineForTextPosition(position - block.position()).lineNumber();
-}
-
-void frmView::showHit()
-{
-    QTextCursor hit(rtbView->document());
-    hit.setPosition(fp - 1);
-    hit.setPosition(std::min<int>(fp - 1 + Module1::gStr.size(), rtbView->document()->characterCount() - 1),
-                    QTextCursor::KeepAnchor);
-    // Rows are counted in the window's own font, as the view has always measured them.
-    const int rows = rtbView->height() / QFontMetrics(font()).height();
-    const int line = lineOf(fp);
-    QScrollBar *scroll = rtbView->verticalScrollBar();
-    const int top = scroll->value();
-    rtbView->setTextCursor(hit);
-    scroll->setValue(line < top || line > top + rows - 1 ? std::max(0, line - rows / 2) : top);
-    rtbView->viewport()->update();
-}
-
 bool frmView::EditFind_Action()
 {
-    QPointer<frmView> self(this);
-    QPointer<frmFind> dialog = new frmFind(this);
-    frmFind::showModal(*dialog);
-    delete dialog.data();
-    if (!self)
-        return false;
-    if (!Module1::gDoFind) {
-        fp = -1;
-        return false;
-    }
-    if (!searchFrom(1))
-        Module1::showMessage("Text Not Found");
+    if (const std::optional<int32_t> hit = TextPane::find(*rtbView))
+        fp = *hit;
     return false;
 }
 
 bool frmView::EditFindNext_Action()
 {
-    if (fp != -1)
-        searchFrom(fp + 1);
+    fp = TextPane::findNext(*rtbView, fp);
     return false;
-}
-
-bool frmView::searchFrom(int32_t start)
-{
-    const int32_t hit = findFrom(start);
-    fp = hit == 0 ? -1 : hit;
-    if (hit != 0)
-        showHit();
-    return hit != 0;
 }
 
 // ---- Save, page setup, print
@@ -479,34 +378,23 @@ bool frmView::searchFrom(int32_t start)
 bool frmView::FileSaveFile_Action()
 {
     QPointer<frmView> self(this);
-    const QString file = saveFileDialog(this, gName);
-    if (!self || file.isEmpty())
+    const std::optional<std::filesystem::path> chosen =
+        HostDialogs::choose({HostDialogs::Kind::SaveFile, QString(), gName, this});
+    if (!self || !chosen)
         return false;
-    // The text goes out as the one line it is, its own lines ending in CR LF, and ends in CR LF
-    // itself; a failed write leaves any earlier file in place.
-    QByteArray contents = m_text.toLatin1();
-    contents.append("\r\n");
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(contents) != contents.size() || !out.commit())
-        Module1::showMessage("Cannot Save File : " + file.toStdString());
+    TextPane::saveText(m_text, HostDialogs::toText(*chosen));
     return false;
 }
 
 bool frmView::FilePageSetup_Action()
 {
-    QPointer<frmView> self(this);
-    QString setup = PageSetup;
-    ViewPrinting::pageSetup(setup, this);
-    if (self)
-        PageSetup = setup;
+    if (const std::optional<QString> setup = TextPane::pageSetup(*rtbView, PageSetup))
+        PageSetup = *setup;
     return false;
 }
 
 bool frmView::FilePrint_Action()
 {
-    // Printed from a copy: the print dialog runs events, and the window may close meanwhile.
-    std::unique_ptr<QTextDocument> text(rtbView->document()->clone());
-    text->setDefaultFont(rtbView->font());
-    ViewPrinting::print(*text, PageSetup, this);
+    TextPane::print(*rtbView, PageSetup);
     return false;
 }

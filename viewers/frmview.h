@@ -9,7 +9,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -89,9 +88,6 @@ public:
     void ShowExAll(int32_t sector, const QString &path);
     void ShowWordwise();
 
-    // The save dialog: the chosen file, empty when cancelled. Tests replace it.
-    static std::function<QString(QWidget *parent, const QString &defaultName)> saveFileDialog;
-
     QPlainTextEdit *rtbView = nullptr;
 
     QString gName;
@@ -113,14 +109,6 @@ private:
     void showFileTitle(std::string_view title);
     // The bytes of the selected row's file in the image.
     std::span<const uint8_t> selectedFile() const;
-    // 1-based position of the first occurrence of the search text at or after start; 0 for none.
-    int32_t findFrom(int32_t start) const;
-    // Searches from start: selects and shows the hit, or records that there is none.
-    bool searchFrom(int32_t start);
-    // Selects the hit at fp and scrolls it into view when its line is not shown.
-    void showHit();
-    // The rtbView line that holds a 0-based text position.
-    int lineOf(int position) const;
 
     frmViewMenu *m_menuBar = nullptr;
     QWidget *m_face = nullptr;

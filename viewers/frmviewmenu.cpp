@@ -1,6 +1,10 @@
 #include "viewers/frmviewmenu.h"
 
+#include "appshell/app.h"
+#include "appshell/mainwindowlink.h"
+
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
 #include <cstring>
@@ -74,4 +78,13 @@ QAction *frmViewMenu::item(const QString &name) const
             if (action->objectName() == name)
                 return action;
     return nullptr;
+}
+
+void frmViewMenu::quitProgram()
+{
+    App *app = App::instance();
+    if (MainWindowLink *main = app ? app->mainWindow() : nullptr)
+        main->window()->close();
+    else
+        QCoreApplication::quit();
 }

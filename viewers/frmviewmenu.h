@@ -28,6 +28,10 @@ public:
     // An item or separator by its name, or nullptr.
     QAction *item(const QString &name) const;
 
+    // What Quit does in every window with this bar: ends the program as the main menu's Quit
+    // does, by closing the main window, which offers to save the image first.
+    static void quitProgram();
+
 private:
     void Untitled0();
     void Untitled1();

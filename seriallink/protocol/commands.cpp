@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace Module7
 {
@@ -98,6 +99,63 @@ bool isErrorReply(std::string_view reply, bool alsoWithoutFirstChar)
     const std::initializer_list<std::string_view> endings = {"\r", "\n\r"};
     return matchesBanner(reply, kErrorBanner, endings) ||
            (alsoWithoutFirstChar && matchesBanner(reply, kErrorBanner.substr(1), endings));
+}
+
+namespace
+{
+
+// Where needle stands in text, ignoring letter case; npos when it does not.
+size_t findNoCase(std::string_view text, std::string_view needle)
+{
+    if (needle.size() > text.size())
+        return std::string_view::npos;
+    for (size_t at = 0; at + needle.size() <= text.size(); ++at)
+        if (equalsNoCase(text.substr(at, needle.size()), needle))
+            return at;
+    return std::string_view::npos;
+}
+
+bool startsWithNoCase(std::string_view text, std::string_view start)
+{
+    return text.size() >= start.size() && equalsNoCase(text.substr(0, start.size()), start);
+}
+
+} // namespace
+
+StarOutput::End StarOutput::take(std::string_view chunk, std::string &shown)
+{
+    std::string pending = std::exchange(m_held, {});
+    pending += chunk;
+    shown.clear();
+    if (const size_t at = findNoCase(pending, kReadyBanner); at != std::string_view::npos) {
+        shown = pending.substr(0, at);
+        return End::Ready;
+    }
+    const std::string errorCR = std::string(kErrorBanner) + kCR;
+    const std::string errorLFCR = std::string(kErrorBanner) + kLF + kCR;
+    for (const std::string &error : {errorCR, errorLFCR}) {
+        const std::string_view text(pending);
+        if (text.size() >= error.size() && equalsNoCase(text.substr(text.size() - error.size()), error)) {
+            shown = pending.substr(0, pending.size() - error.size());
+            return End::Error;
+        }
+    }
+    // The longest tail that a banner could go on from.
+    size_t held = std::min(pending.size(), errorLFCR.size() - 1);
+    for (; held > 0; --held) {
+        const std::string_view tail = std::string_view(pending).substr(pending.size() - held);
+        if (startsWithNoCase(kReadyBanner, tail) || startsWithNoCase(errorLFCR, tail) ||
+            startsWithNoCase(errorCR, tail))
+            break;
+    }
+    m_held = pending.substr(pending.size() - held);
+    shown = pending.substr(0, pending.size() - held);
+    return End::More;
+}
+
+std::string StarOutput::flush()
+{
+    return std::exchange(m_held, {});
 }
 
 bool startsWithEscError(std::string_view reply)

@@ -30,6 +30,24 @@ bool isReadyReply(std::string_view reply, bool alsoWithoutFirstChar = false);
 // ErrorBanner + CR or + LF + CR (optionally without its first character); a
 // bare ErrorBanner is not an error reply.
 bool isErrorReply(std::string_view reply, bool alsoWithoutFirstChar = false);
+// A star command's output as it arrives in chunks, parted from the companion program's banners,
+// which are never output: ReadyBanner anywhere ends the output (it and what follows are dropped);
+// ErrorBanner followed by CR or LF + CR at the end of what has come says the command failed. A
+// chunk's tail that may be the start of a banner split across two reads is held back until the
+// next chunk tells.
+class StarOutput
+{
+public:
+    enum class End { More, Ready, Error };
+    // Takes the next chunk; shown gets the output that can be shown now.
+    End take(std::string_view chunk, std::string &shown);
+    // The output stopped without a banner: what was held back was output after all.
+    std::string flush();
+
+private:
+    std::string m_held;
+};
+
 // The reply starts with EscError (ESC, 2).
 bool startsWithEscError(std::string_view reply);
 

@@ -1,12 +1,11 @@
 #include "appshell/preferences.h"
 
-#include <QApplication>
+#include "engine/image.h"
+
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -63,7 +62,7 @@ protected:
     {
         restart();
         setPrefFolder(QString());
-        showMessage = showMessageBox;
+        showMessage = showThroughMessageHook;
     }
     // What a new process sees: nothing in memory, only the file.
     void restart()
@@ -272,21 +271,14 @@ TEST_F(Preferences, BindsInTheUsersPreferencesFolderByDefault)
     EXPECT_EQ(prefFolder(), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
 }
 
-TEST_F(Preferences, DefaultHookShowsAModalBoxWithTheText)
+TEST_F(Preferences, DefaultHookShowsTheTextThroughTheEnginesMessageBox)
 {
-    showMessage = showMessageBox;
-    QString shown;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, qApp, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->accept();
-            closer.stop();
-        }
-    });
-    closer.start(10);
+    showMessage = showThroughMessageHook;
+    std::vector<std::string> shown;
+    Module1::ui.message = [&shown](const std::string &text) { shown.push_back(text); };
     EXPECT_FALSE(GetPrefBoolean(Key::PlayWave, false));
-    EXPECT_EQ(shown, kMsgC);
+    Module1::ui.message = nullptr;
+    EXPECT_EQ(shown, std::vector<std::string>{kMsgC.toStdString()});
 }
 
 } // namespace

@@ -84,6 +84,27 @@ TEST_F(CompactTest, ADirectoryBelowItsParentKeepsEntryAndParentPointerRight)
     EXPECT_EQ(Module1::readLE(Catalogue::dirOffset(2) + Catalogue::kParent, 3), 0u); // the root's stays
 }
 
+TEST_F(CompactTest, RunsBetweenManyHolesMoveWithTheirEntriesAtEveryDepth)
+{
+    // Files, directories and their entries interleaved over three levels, with a hole after every
+    // third file: many runs move, directories among them, each by a different distance.
+    std::string lines;
+    const auto group = [](int i) { return std::to_string(i / 40); };
+    for (int i = 0; i < 120; ++i)
+        lines += "$.A" + group(i) + ".B" + std::to_string(i % 3) + ".F" + std::to_string(i) + " 0 0 " +
+                 std::to_string(100 + 37 * i) + "\n$.H" + group(i) + ".G" + std::to_string(i) + " 0 0 100\n";
+    ASSERT_TRUE(TestSupport::buildImage(lines, 8448));
+    for (int i = 0; i < 120; i += 3)
+        ASSERT_FALSE(Module2::DeleteFile(TestSupport::directorySector("$.H" + group(i)),
+                                         "G" + std::to_string(i), false, false));
+    const auto files = TestSupport::allFiles();
+    const auto entries = entriesWithoutSectors();
+    Module6::Compact();
+    EXPECT_EQ(Module1::FreeSpaceNum, 1);
+    EXPECT_EQ(TestSupport::allFiles(), files);
+    EXPECT_EQ(entriesWithoutSectors(), entries);
+}
+
 TEST_F(CompactTest, TheEightiethRegionCompactsAndKeepsEveryFile)
 {
     ASSERT_TRUE(TestSupport::buildImage(fragmentedLines(79, 0)));

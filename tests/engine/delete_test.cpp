@@ -248,10 +248,10 @@ TEST_F(DeleteTest, CompactionHeldBackUntilTheRecursiveDeletionEnds)
     EXPECT_EQ(filesOutside("$.X."), kept);
 }
 
-TEST_F(DeleteTest, ACompactionForcedMidwayLeavesTheDeletionOnTheRightEntries)
+TEST_F(DeleteTest, ReleasesThatOverflowTheMapCompactOnceAtTheEnd)
 {
-    // The fourth file's release fills the map to 82 regions, which cannot wait: the disc is
-    // compacted there, and the rest of $.X is deleted where compaction moved it.
+    // The 11 releases would take the map to 89 regions: they are held, and the disc is compacted
+    // once when the deletion ends.
     ASSERT_TRUE(TestSupport::buildImage(fragmentedLines(77, 10)));
     punchHoles(77);
     ASSERT_EQ(Module1::FreeSpaceNum, 78);
@@ -259,10 +259,123 @@ TEST_F(DeleteTest, ACompactionForcedMidwayLeavesTheDeletionOnTheRightEntries)
     ui.clear();
     EXPECT_FALSE(Module2::DeleteDirectory(2, TestSupport::directorySector("$.X"), "X", false, true));
     EXPECT_EQ(countOf(ui.statusLines, "Compacting Disc"), 1);
-    EXPECT_EQ(Module1::FreeSpaceNum, 8);
+    EXPECT_EQ(Module1::FreeSpaceNum, 1);
     EXPECT_EQ(Module2::GetPos(2, "X"), -1);
     EXPECT_EQ(filesOutside("$.X."), kept);
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// Builder lines for a tree $.X of one-sector files in sub-directories of 40, each file followed on
+// the disc by a kept file $.Kn.Fm, so that every release leaves a hole of its own. The file
+// numbered locked is locked (-1: none).
+std::string scatteredTree(int files, int locked = -1)
+{
+    std::string lines;
+    for (int i = 0; i < files; ++i) {
+        lines += "$.X.S" + std::to_string(i / 40) + ".F" + std::to_string(i % 40) + " 0 0 100" +
+                 (i == locked ? " LWR\n" : "\n");
+        lines += "$.K" + std::to_string(i / 40) + ".F" + std::to_string(i % 40) + " 0 0 100\n";
+    }
+    return lines;
+}
+
+TEST_F(DeleteTest, AScatteredTreeGoesWithOneCompactionAndLeavesEverythingElseAsItWas)
+{
+    ASSERT_TRUE(TestSupport::buildImage(scatteredTree(300)));
+    auto entries = entriesWithoutSectors();
+    std::erase_if(entries, [](const auto &e) { return e.first == "$.X" || e.first.rfind("$.X.", 0) == 0; });
+    const auto kept = filesOutside("$.X.");
+    ui.clear();
+    EXPECT_FALSE(Module2::DeleteDirectory(2, TestSupport::directorySector("$.X"), "X", false, true));
+    EXPECT_EQ(countOf(ui.statusLines, "Compacting Disc"), 1);
+    EXPECT_EQ(Module1::FreeSpaceNum, 1);
+    EXPECT_EQ(entriesWithoutSectors(), entries);
+    EXPECT_EQ(filesOutside("$.X."), kept);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(DeleteTest, HeldReleasesLeaveTheImageThatReleasingOneAtATimeWould)
+{
+    // 20 files and their directories leave some 20 regions: no compaction, so the merged map must be the
+    // one that the same deletions make one release at a time, and so must every other byte.
+    ASSERT_TRUE(TestSupport::buildImage(scatteredTree(20)));
+    const std::vector<uint8_t> start = Module1::DiscImg;
+    const int32_t x = TestSupport::directorySector("$.X");
+    const int32_t s0 = TestSupport::directorySector("$.X.S0");
+    for (int i = 0; i < 20; ++i)
+        ASSERT_FALSE(Module2::DeleteFile(s0, Module2::GetName(s0, 0), false, false));
+    ASSERT_FALSE(Module2::DeleteFile(x, "S0", true, false));
+    ASSERT_FALSE(Module2::DeleteFile(2, "X", true, false));
+    const std::vector<uint8_t> oneAtATime = Module1::DiscImg;
+    ASSERT_LT(Module1::FreeSpaceNum, Compaction::kThreshold);
+
+    Module1::replaceImage(start);
+    Module2::GetFreeSpaceMap();
+    EXPECT_FALSE(Module2::DeleteDirectory(2, x, "X", false, true));
+    EXPECT_EQ(Module1::DiscImg, oneAtATime);
+}
+
+struct PartWayRow {
+    const char *name;
+    int files;
+    int locked;
+    int compactions;
+};
+
+class PartWayTest : public DeleteTest, public ::testing::WithParamInterface<PartWayRow>
+{
+};
+
+TEST_P(PartWayTest, ALockedFileStopsTheDeletionWithItsReleasesGivenBack)
+{
+    const PartWayRow row = GetParam();
+    ASSERT_TRUE(TestSupport::buildImage(scatteredTree(row.files, row.locked)));
+    const auto files = TestSupport::allFiles();
+    ui.clear();
+    EXPECT_TRUE(Module2::DeleteDirectory(2, TestSupport::directorySector("$.X"), "X", false, true));
+    const std::string lockedName = "F" + std::to_string(row.locked % 40);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Cannot Delete Locked File : " + lockedName});
+    EXPECT_EQ(countOf(ui.statusLines, "Compacting Disc"), row.compactions);
+    // What came before the locked file in catalogue order is gone, everything else holds its bytes;
+    // the final check of the fixture finds the map in step with the catalogue.
+    // (The trees have fewer than ten sub-directories, so their names sort as catalogue order does.)
+    const auto split = [](const std::string &path) {
+        const size_t dot = path.rfind('.');
+        return std::make_pair(path.substr(0, dot), path.substr(dot + 1));
+    };
+    const auto locked = split("$.X.S" + std::to_string(row.locked / 40) + "." + lockedName);
+    auto expected = files;
+    std::erase_if(expected,
+                  [&](const auto &f) { return f.first.rfind("$.X.", 0) == 0 && split(f.first) < locked; });
+    const auto left = TestSupport::allFiles();
+    EXPECT_EQ(left.size(), expected.size());
+    EXPECT_TRUE(left == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, PartWayTest,
+                         ::testing::Values(PartWayRow{"FewReleasesMergedWithoutCompaction", 60, 10, 0},
+                                           PartWayRow{"ManyReleasesCompactedOnce", 300, 150, 1}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DeleteTest, OnADiscCompactionRefusesReleasesGoOneAtATimeAndStopBeforeTheMapOverflows)
+{
+    skipFinalCheck();
+    ASSERT_TRUE(TestSupport::buildImage(fragmentedLines(77, 10)));
+    punchHoles(77);
+    ASSERT_EQ(Module1::FreeSpaceNum, 78);
+    // Two kept files share their sectors: compaction refuses the disc.
+    const auto shared = TestSupport::findEntry("$.K0.F1");
+    Module1::writeLE(TestSupport::findEntry("$.K0.F0")->offset + Catalogue::kStart, 3,
+                     static_cast<uint32_t>(Catalogue::childSector(shared->offset)));
+    ASSERT_FALSE(Compaction::damage().empty());
+    ui.clear();
+    EXPECT_TRUE(Module2::DeleteDirectory(2, TestSupport::directorySector("$.X"), "X", false, true));
+    // Compaction is tried when the map fills and refused with its own message; the next release
+    // is refused before the map overflows.
+    EXPECT_EQ(countOf(ui.messages, "Free Space Map Full, Cannot Delete : F4"), 1);
+    EXPECT_LE(Module1::FreeSpaceNum, FreeSpace::kMapRegions);
+    EXPECT_EQ(catalogueNames(TestSupport::directorySector("$.X")),
+              (std::vector<std::string>{"F4", "F5", "F6", "F7", "F8", "F9"}));
 }
 
 } // namespace

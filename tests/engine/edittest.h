@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -59,4 +62,24 @@ inline std::map<std::string, std::vector<uint8_t>> filesOutside(const std::strin
     std::map<std::string, std::vector<uint8_t>> files = TestSupport::allFiles();
     std::erase_if(files, [&prefix](const auto &f) { return f.first.rfind(prefix, 0) == 0; });
     return files;
+}
+
+// Every entry of the disc by path: its 26 bytes without the start sector, which compaction moves.
+inline std::map<std::string, std::vector<uint8_t>> entriesWithoutSectors()
+{
+    std::map<std::string, std::vector<uint8_t>> entries;
+    Catalogue::Walk all;
+    all.maxDepth = Catalogue::kNoDepthLimit;
+    all.entry = [&entries](const Catalogue::Entry &entry, const Catalogue::Place &in) {
+        std::string path = "$";
+        for (const Catalogue::Entry &step : in.trail)
+            path += "." + step.name();
+        std::vector<uint8_t> bytes(Module1::DiscImg.begin() + entry.offset(),
+                                   Module1::DiscImg.begin() + entry.offset() + Catalogue::kEntrySize);
+        std::fill_n(bytes.begin() + Catalogue::kStart, 3, 0);
+        entries[path + "." + entry.name()] = bytes;
+        return Catalogue::Step::Go;
+    };
+    Catalogue::walk(all);
+    return entries;
 }

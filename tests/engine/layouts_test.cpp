@@ -338,7 +338,8 @@ std::vector<uint8_t> interleavedFile(const std::vector<uint8_t> &image)
     return file;
 }
 
-bool allZero(std::vector<uint8_t>::const_iterator from, std::vector<uint8_t>::const_iterator to)
+// Of a plain byte vector or the image block.
+template <class Iterator> bool allZero(Iterator from, Iterator to)
 {
     return std::all_of(from, to, [](uint8_t b) { return b == 0; });
 }

@@ -255,7 +255,7 @@ TEST_F(SidecarFile, WritesTheLineAndOneLineFeed)
     EXPECT_EQ(line, "LOADER     00001900 0000801F 00000400 LWR");
 
     EXPECT_FALSE(InfSidecar::writeSidecar(tempPath("missing/X.INF"), "X", error));
-    EXPECT_EQ(error, "cannot create the file");
+    EXPECT_EQ(error, "No such file or directory");
 }
 
 namespace

@@ -384,7 +384,7 @@ TEST_F(EditCommands, SetFileAddressesShowsNoDialogForADirectoryRowOrAnEmptyList)
     openWith("$.SUB/");
     bool shownDialog = false;
     const auto refuseAnyDialog = [&] {
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, qApp, [&] {
             if (QWidget *dialog = QApplication::activeModalWidget()) {
                 shownDialog = true;
                 dialog->close();

@@ -3,6 +3,7 @@
 // answer the next modal dialog, and type into an in-place editor.
 
 #include "engine/engine.h"
+#include "tests/common/modalstep.h"
 #include "tests/support/consistency.h"
 #include "tests/support/imagebuilder.h"
 #include "windowtest.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -87,11 +87,7 @@ protected:
     // Runs body on the next modal dialog, once the command has shown it.
     template <typename Dialog> void onNextDialog(std::function<void(Dialog *)> body)
     {
-        QTimer::singleShot(0, [body] {
-            auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            body(dialog);
-        });
+        TestSupport::onNextModal<Dialog>(std::move(body));
     }
 
     // The open in-place editor of view.

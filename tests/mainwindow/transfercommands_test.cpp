@@ -1,8 +1,8 @@
 #include "windowtest.h"
 
 #include "engine/blank.h"
+#include "seriallink/link.h"
 #include "seriallink/modhard.h"
-#include "seriallink/module7.h"
 #include "seriallink/seriallink.h"
 #include "seriallink/transfers.h"
 #include "tests/seriallink/simbbc.h"
@@ -39,7 +39,6 @@ protected:
         link.hooks.message = [this](const QString &text, const QString &title) {
             linkMessages << text + " | " + title;
         };
-        link.hooks.saveFileName = [this](const QString &) { return m_saveName; };
         sim::SimBbc *bbc = m_bbc.get();
         QObject::connect(link.Serial1, &QSerialPort::bytesWritten, &link,
                          [bbc](qint64 n) { bbc->noteWritten(n, bbc->portSpeed()); });
@@ -77,7 +76,6 @@ protected:
     QStringList linkMessages;
     QStringList sounds;
     bool m_noPort = false;
-    QString m_saveName;
     frmMain *m_window = nullptr;
     std::unique_ptr<sim::SimBbc> m_bbc;
     QTemporaryDir m_dir;
@@ -88,7 +86,7 @@ protected:
 TEST_F(TransferCommands, AutoLoadOpensTheReceivedImage)
 {
     const std::vector<uint8_t> disc = bbcDisc(2560);
-    m_saveName = m_dir.filePath("got.adl");
+    chosenFiles.push_back(path("got.adl"));
     m_window->ReceiveDiscImageDrive0_Action();
     EXPECT_TRUE(linkMessages.isEmpty()) << linkMessages.join("; ").toStdString();
     EXPECT_EQ(Module1::gsRoot, "got.adl");
@@ -101,7 +99,7 @@ TEST_F(TransferCommands, AutoLoadAsksToSaveChangesAndRespectsACancelledSave)
     bbcDisc();
     Module1::gDirty = true;
     const std::vector<uint8_t> before = Module1::DiscImg;
-    m_saveName = m_dir.filePath("got.adf");
+    chosenFiles.push_back(path("got.adf"));
     answer = true; // Yes, save: the save dialog is then cancelled
     m_window->ReceiveDiscImageDrive0_Action();
     EXPECT_EQ(questions, QStringList{"Save your changes now ? | Changes will be lost"});
@@ -115,11 +113,11 @@ TEST_F(TransferCommands, SavingChangesNeverOverwritesTheFileJustReceived)
     const std::vector<uint8_t> disc = bbcDisc();
     Module1::gsFile = path("mine.adf");
     Module1::gDirty = true;
-    m_saveName = m_dir.filePath("mine.adf");
     answer = true;
+    chosenFiles.push_back(path("mine.adf"));
     chosenFiles.push_back(path("changes.adf"));
     m_window->ReceiveDiscImageDrive0_Action();
-    ASSERT_EQ(dialogs.size(), 1u);
+    ASSERT_EQ(dialogs.size(), 2u);
     EXPECT_TRUE(fs::exists(path("changes.adf")));
     EXPECT_EQ(Module1::gsRoot, "mine.adf");
     EXPECT_EQ(Module1::DiscImg, disc);
@@ -141,7 +139,7 @@ TEST_F(TransferCommands, ATransferThatGaveUpSectorsIsNotLoaded)
     sim::TransferFaults faults;
     faults.badSectors = {1000};
     m_bbc->setTransferFaults(faults);
-    m_saveName = m_dir.filePath("bad.adf");
+    chosenFiles.push_back(path("bad.adf"));
     item("OptionsPlayWave")->setChecked(true);
     m_window->ReceiveDiscImageDrive0_Action();
     EXPECT_EQ(linkMessages, QStringList{"1 bad sector not received: 0003E8 (1000) | Tavisk"});

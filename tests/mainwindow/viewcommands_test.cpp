@@ -71,14 +71,7 @@ protected:
         for (size_t i = 0; i < bytes.size(); ++i)
             Module1::putByte(start + int64_t(i), bytes[i]);
     }
-    static std::vector<QPointer<frmView>> views()
-    {
-        std::vector<QPointer<frmView>> found;
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (auto *view = qobject_cast<frmView *>(window))
-                found.emplace_back(view);
-        return found;
-    }
+    static std::vector<QPointer<frmView>> views() { return openWindows<frmView>(); }
     // Focuses the file list's row with that name, as a click does.
     void focus(const QString &name)
     {

@@ -4,16 +4,18 @@
 // (an empty queue cancels), and recorded in dialogs.
 
 #include "appshell/app.h"
+#include "appshell/hostdialogs.h"
 #include "appshell/mainmenu.h"
 #include "appshell/preferences.h"
 #include "appshell/uihooks.h"
 #include "engine/image.h"
 #include "mainwindow/frmmain.h"
-#include "mainwindow/hostdialogs.h"
 #include "mainwindow/state.h"
 #include "seriallink/linkstate.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,6 +80,15 @@ protected:
     static QAction *item(const char *name)
     {
         return frmMainMenu::existing()->item(QString::fromLatin1(name));
+    }
+    // The top-level windows of that class now open (view windows, say), in no particular order.
+    template <typename Window> static std::vector<QPointer<Window>> openWindows()
+    {
+        std::vector<QPointer<Window>> found;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *w = qobject_cast<Window *>(window))
+                found.emplace_back(w);
+        return found;
     }
 
     std::vector<std::string> messages;

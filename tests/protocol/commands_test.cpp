@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -129,5 +130,58 @@ TEST(SectorsPerBlock, RefusesBuffersTooSmallOrAbsurd)
     EXPECT_EQ(Module7::sectorsPerBlock("65792\r"), std::nullopt);
     EXPECT_EQ(Module7::sectorsPerBlock("\r"), std::nullopt);
 }
+
+struct StarOutputCase {
+    std::string name;
+    std::vector<std::string> chunks; // as the reads return them; an empty one is a read that timed out
+    std::string shown;               // everything the console shows
+    Module7::StarOutput::End end;
+};
+
+class StarOutputTable : public ::testing::TestWithParam<StarOutputCase>
+{
+};
+
+TEST_P(StarOutputTable, PartsTheOutputFromTheBanners)
+{
+    Module7::StarOutput output;
+    std::string shown;
+    auto end = Module7::StarOutput::End::More;
+    for (const std::string &chunk : GetParam().chunks) {
+        if (chunk.empty()) {
+            shown += output.flush();
+            break;
+        }
+        std::string part;
+        end = output.take(chunk, part);
+        shown += part;
+        if (end != Module7::StarOutput::End::More)
+            break;
+    }
+    EXPECT_EQ(shown, GetParam().shown);
+    EXPECT_EQ(end, GetParam().end);
+}
+
+using End = Module7::StarOutput::End;
+INSTANTIATE_TEST_SUITE_P(
+    Table, StarOutputTable,
+    ::testing::Values(
+        StarOutputCase{"BannerEndsTheOutput", {"A\rB\r" + ready() + "\r"}, "A\rB\r", End::Ready},
+        StarOutputCase{"BannerAloneShowsNothing", {ready() + "\r"}, "", End::Ready},
+        StarOutputCase{"BannerInTheMiddleDropsTheRest", {"A\r" + ready() + "\rjunk"}, "A\r", End::Ready},
+        StarOutputCase{"BannerInAnyCase", {"x" + lower(ready())}, "x", End::Ready},
+        StarOutputCase{"BannerSplitAcrossTwoReads",
+                       {"out\r" + ready().substr(0, 9), ready().substr(9) + "\r"},
+                       "out\r",
+                       End::Ready},
+        StarOutputCase{
+            "BannerSplitAfterItsFirstCharacter", {"out\rQ", ready().substr(1)}, "out\r", End::Ready},
+        StarOutputCase{"ErrorAfterOutput", {"partial\r" + error() + "\n\r"}, "partial\r", End::Error},
+        StarOutputCase{"ErrorSplitBeforeItsLineEnd", {"p\r" + error(), "\r"}, "p\r", End::Error},
+        StarOutputCase{"BareErrorBannerIsOutput", {error(), ""}, error(), End::More},
+        StarOutputCase{"HeldTailIsOutputWhenNothingFollows", {"Files: Q", ""}, "Files: Q", End::More},
+        StarOutputCase{
+            "TailThatIsNoBannerIsShownWithTheNextRead", {"Quo", "ts\r" + ready()}, "Quots\r", End::Ready}),
+    [](const auto &info) { return info.param.name; });
 
 } // namespace

@@ -185,75 +185,60 @@ TEST_P(Layout, ShowsDocumentAsPrinted)
 INSTANTIATE_TEST_SUITE_P(WordWise, Layout, ::testing::ValuesIn(layoutCases()),
                          [](const auto &info) { return info.param.name; });
 
-struct SettingCase {
-    std::string name;
-    std::string document;
-    std::function<int()> setting;
-    int expected;
-};
-
-std::ostream &operator<<(std::ostream &os, const SettingCase &c)
+// What a command sets, seen in the text it lays out after it.
+std::vector<LayoutCase> settingCases()
 {
-    return os << c.name;
-}
-
-std::vector<SettingCase> settingCases()
-{
-    const auto lineLength = [] { return WordWise::LineLength; };
-    const auto indent = [] { return WordWise::Indent; };
-    const auto tab = [](int i) { return [i] { return WordWise::TabStops[static_cast<size_t>(i)]; }; };
+    const auto xs = [](int n) { return std::string(static_cast<size_t>(n), 'x'); };
+    // A word of 100 letters is cut at the line length.
+    const std::string word = xs(100) + "\n";
+    const std::string jobs = "aaa bbb ccc ddd eee fff ggg hhh iii jjj kkk\n";
     return {
-        {"LineLengthBlankBeforeNumberIsMissing", "@LL 60", lineLength, 70},
-        {"LineLengthLowerCase", "@ll60", lineLength, 60},
-        {"LineLengthTooShort", "@LL5", lineLength, 70},
-        {"LineLengthShortest", "@LL11", lineLength, 11},
-        {"LineLengthZero", "@LL0", lineLength, 70},
-        {"LineLengthAboveLastPosition", "@LL300", lineLength, 255},
-        {"LineLengthTooShortForIndent", "@IN30@LL40", lineLength, 70},
-        {"IndentFits", "@IN59", indent, 59},
-        {"IndentTooWide", "@IN60", indent, 0},
-        {"IndentAgainstShortLine", "@LL20@IN15", indent, 0},
-        {"IndentCleared", "@IN5@CI", indent, 0},
-        {"PageLengthTooShort", "@PL9", [] { return WordWise::PageLength; }, 66},
-        {"PageLengthShortest", "@PL10", [] { return WordWise::PageLength; }, 10},
-        {"TopSpaceLargest", "@TS79", [] { return WordWise::TopSpace; }, 79},
-        {"TopSpaceTooLarge", "@TS80", [] { return WordWise::TopSpace; }, 6},
-        {"BottomSpaceTooLarge", "@BS80", [] { return WordWise::BottomSpace; }, 6},
-        {"HeadingPositionTooLarge", "@HP80", [] { return WordWise::HeadingPosition; }, 2},
-        {"FootingPositionLargest", "@FP79", [] { return WordWise::FootingPosition; }, 79},
-        {"PageNumberKeptWithoutNumber", "@PN5@PN", [] { return WordWise::PageNumber; }, 5},
-        {"MarginKeptByLMWithoutNumber", "@LM5@LM", [] { return WordWise::FLValue; }, 5},
-        {"MarginClearedByFLWithoutNumber", "@FL5@FL", [] { return WordWise::FLValue; }, 0},
-        {"PoundSignDefaultWithoutNumber", "@DP35@DP", [] { return WordWise::PoundSign; }, 0x60},
-        {"LineSpacingZero", "@LS0", [] { return WordWise::LineSpacing; }, 0},
-        {"LineSpacingWithoutNumber", "@LS0@LS", [] { return WordWise::LineSpacing; }, 1},
-        {"SingleSpacing", "@LS3@SS", [] { return WordWise::LineSpacing; }, 1},
-        {"PadCharacterEndedByCr", "@PC\n", [] { return WordWise::PadCharacter; }, 0x7C},
-        {"PadCharacterHash", "@PC#", [] { return WordWise::PadCharacter; }, 0x23},
-        {"TabStopsFirstTwo", "@DT5,15", tab(2), 15},
-        {"TabStopsOthersKept", "@DT5,15", tab(3), 30},
-        {"TabStopsRestoredByDT", "@DT5,15@DT", tab(1), 10},
-        {"TabStopsRestoredByMissingNumber", "@DT5,x", tab(1), 10},
-        {"TabStopsTwelfthIgnored", "@DT1,2,3,4,5,6,7,8,9,10,11,12", tab(11), 11},
-        {"PagingOn", "@EP", [] { return int(WordWise::EnablePaging); }, 1},
-        {"PagingOff", "@EP@CO", [] { return int(WordWise::EnablePaging); }, 0},
-        {"JustifyOff", "@JO@NJ", [] { return int(WordWise::Justify); }, 0},
+        {"LineLengthBlankBeforeNumberIsMissing", "@LL 60\n" + word, xs(70) + "\n" + xs(30) + "\n"},
+        {"LineLengthLowerCase", "@ll60\n" + word, xs(60) + "\n" + xs(40) + "\n"},
+        {"LineLengthTooShort", "@LL5\n" + word, xs(70) + "\n" + xs(30) + "\n"},
+        {"LineLengthShortest", "@LL11\n" + word, repeat(xs(11) + "\n", 9) + "x\n"},
+        {"LineLengthZero", "@LL0\n" + word, xs(70) + "\n" + xs(30) + "\n"},
+        {"LineLengthAboveLastPosition", "@LL300\n" + xs(300) + "\n", xs(255) + "\n" + xs(45) + "\n"},
+        {"LineLengthTooShortForIndent", "@IN30@LL40\n" + word,
+         repeat(sp(30) + xs(40) + "\n", 2) + sp(30) + xs(20) + "\n" + sp(30)},
+        {"IndentFits", "@IN59\n" + xs(20) + "\n", sp(59) + xs(11) + "\n" + sp(59) + xs(9) + "\n" + sp(59)},
+        {"IndentTooWide", "@IN60\n" + xs(20) + "\n", xs(20) + "\n"},
+        {"IndentAgainstShortLine", "@LL20@IN15\n" + xs(20) + "\n", xs(20) + "\n"},
+        {"IndentCleared", "@IN5@CI\n" + xs(20) + "\n", xs(20) + "\n"},
+        {"PageLengthTooShort", "@PL9@BS2@FP0@DF~Foot\n" + repeat("L\n", 65),
+         repeat("L\n", 64) + "Foot\n\nL\n"},
+        {"PageLengthShortest", "@PL10@BS2@FP0@DF~Foot\n" + repeat("L\n", 9),
+         repeat("L\n", 8) + "Foot\n\nL\n"},
+        {"TopSpaceLargest", "@PL99@TS79@EP\nL\n", repeat("\n", 79) + "L\n"},
+        {"TopSpaceTooLarge", "@TS80@EP\nL\n", repeat("\n", 6) + "L\n"},
+        {"BottomSpaceTooLarge", "@PL12@BS80@FP0@DF~Foot\n" + repeat("L\n", 7),
+         repeat("L\n", 6) + "Foot\n" + repeat("\n", 5) + "L\n"},
+        {"HeadingPositionTooLarge", "@PL20@TS4@BS2@HP80@EP\n@DH~Head\nL\n", "\n\nHead\n\nL\n"},
+        // The footer block's line 79 is past its last line, so no footer text is written.
+        {"FootingPositionLargest", "@PL99@BS79@FP79@DF~Foot\n" + repeat("L\n", 21),
+         repeat("L\n", 20) + repeat("\n", 79) + "L\n"},
+        {"PageNumberKeptWithoutNumber", "@PL12@TS2@BS2@HP0@EP@PN5@PN\n@DH~Page @PP~\nL1\n", "Page 5\n\nL1\n"},
+        {"MarginKeptByLMWithoutNumber", "@LM5@LM\nab\n", sp(5) + "ab\n" + sp(5)},
+        {"MarginClearedByFLWithoutNumber", "@FL5@FL\nab\n", "ab\n"},
+        {"PoundSignDefaultWithoutNumber", "@DP35@DP\na`b\n", "a`b\n"},
+        {"LineSpacingZero", "@PL12@BS2@LS0\na\n", "a" + repeat("\n", 12)},
+        {"LineSpacingWithoutNumber", "@LS0@LS\na\nb\n", "a\nb\n"},
+        {"SingleSpacing", "@LS3@SS\na\nb\n", "a\nb\n"},
+        {"PadCharacterEndedByCr", "@PC#@PC\na|b#c\n", "a b#c\n"},
+        {"PadCharacterHash", "@PC#\na#b|c\n", "a b|c\n"},
+        {"TabStopsFirstTwo", "@DT5,15\na\tb\tc\n", "a   b" + sp(9) + "c\n"},
+        {"TabStopsOthersKept", "@DT5,15\na\tb\tc\td\n", "a   b" + sp(9) + "c" + sp(14) + "d\n"},
+        {"TabStopsRestoredByDT", "@DT5,15@DT\na\tb\n", "a" + sp(8) + "b\n"},
+        {"TabStopsRestoredByMissingNumber", "@DT5,x\na\tb\n", "a" + sp(8) + "b\n"},
+        // The eleventh stop stays at 11, so a tab after ten letters moves nowhere.
+        {"TabStopsTwelfthIgnored", "@DT1,2,3,4,5,6,7,8,9,10,11,12\n" + xs(10) + "\tb\n", xs(10) + "b\n"},
+        {"PagingOn", "@TS2@EP\nL\n", "\n\nL\n"},
+        {"PagingOff", "@TS2@EP@CO\nL\n", "L\n"},
+        {"JustifyOff", "@LL20@JO@NJ\n" + jobs, "aaa bbb ccc ddd eee\nfff ggg hhh iii jjj\nkkk\n"},
     };
 }
 
-class Setting : public ::testing::TestWithParam<SettingCase>
-{
-};
-
-// The formatter's state stays as the document left it until the next preview.
-TEST_P(Setting, CommandSetsValue)
-{
-    const SettingCase &c = GetParam();
-    formatted(doc(c.document));
-    EXPECT_EQ(c.setting(), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(WordWise, Setting, ::testing::ValuesIn(settingCases()),
+INSTANTIATE_TEST_SUITE_P(WordWiseSetting, Layout, ::testing::ValuesIn(settingCases()),
                          [](const auto &info) { return info.param.name; });
 
 TEST(WordWise, DefaultPagesHaveSixtySixLines)
@@ -311,8 +296,6 @@ TEST(WordWise, StylesDoNotOutliveThePreview)
     Render::TextSink sink;
     ASSERT_TRUE(WordWise::format(doc("a@US@DS~b"), sink));
     EXPECT_EQ(shown(sink), "a<bu:b>");
-    EXPECT_FALSE(WordWise::Underline);
-    EXPECT_FALSE(WordWise::DoubleStrike);
     sink.clear();
     ASSERT_TRUE(WordWise::format(doc("plain"), sink));
     EXPECT_EQ(shown(sink), "plain");
@@ -382,7 +365,10 @@ void expectBounded(const std::vector<uint8_t> &bytes, size_t limit = WordWise::k
         const auto c = static_cast<uint8_t>(ch);
         ASSERT_TRUE(c == 0x0D || (c >= 0x20 && c <= 0x7E) || c >= 0xA0) << "byte " << int(c);
     }
-    EXPECT_FALSE(WordWise::Underline);
+    // Nothing of the document's styles carries into the next preview.
+    Render::TextSink next;
+    ASSERT_TRUE(WordWise::format(doc("plain"), next));
+    EXPECT_EQ(shown(next), "plain");
 }
 
 struct HostileCase {

@@ -1,11 +1,13 @@
 #include "linkfixture.h"
 
+#include "appshell/preferences.h"
 #include "seriallink/frmtrace.h"
 #include "seriallink/linkstate.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSerialPort>
+#include <QWidget>
 
 #include <random>
 
@@ -35,13 +37,17 @@ void LinkTest::SetUp()
     m_link->hooks.message = [this](const QString &text, const QString &title) {
         m_messages.emplace_back(text, title);
     };
-    m_link->hooks.saveFileName = [this](const QString &) { return m_saveName; };
-    m_link->hooks.getPrefInteger = [this](const QString &key, int32_t fallback) {
-        const auto it = m_prefs.find(key);
-        return it == m_prefs.end() ? fallback : it->second;
+    HostDialogs::chooser = [this](const HostDialogs::Request &request) {
+        m_dialogs.push_back(request);
+        return m_saveName.isEmpty() ? std::nullopt
+                                    : std::optional<std::filesystem::path>(HostDialogs::toPath(m_saveName));
     };
-    m_link->hooks.setPrefInteger = [this](const QString &key, int32_t value) { m_prefs[key] = value; };
-    m_link->hooks.writePrefFile = [this] { ++m_prefWrites; };
+    // Nothing blocks: a serial window is shown and the test drives it.
+    m_link->hooks.showModal = [](QWidget &window) { window.show(); };
+    m_link->hooks.companionFile = [this](const QString &name) { return m_companionDir.filePath(name); };
+    ASSERT_TRUE(m_prefFolder.isValid());
+    XMLPreferences::setPrefFolder(m_prefFolder.path());
+    XMLPreferences::InitPrefFile(XMLPreferences::kPrefFileName);
     sim::SimBbc *bbc = m_bbc.get();
     QObject::connect(m_link->Serial1, &QSerialPort::bytesWritten, m_link.get(),
                      [bbc](qint64 n) { bbc->noteWritten(n, bbc->portSpeed()); });
@@ -60,6 +66,8 @@ void LinkTest::TearDown()
     m_link.reset();
     m_bbc.reset();
     Module7::timeouts = m_savedTimeouts;
+    HostDialogs::chooser = nullptr;
+    XMLPreferences::setPrefFolder(QString());
 }
 
 std::vector<uint8_t> bytesOf(const std::string &text)

@@ -4,15 +4,16 @@
 
 #include "simbbc.h"
 
-#include "seriallink/module7.h"
+#include "appshell/hostdialogs.h"
+#include "seriallink/link.h"
 #include "seriallink/seriallink.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -31,9 +32,11 @@ protected:
     // The speed item that carries the check mark.
     int m_chosenSpeed = 19200;
     std::vector<std::pair<QString, QString>> m_messages; // text, title
-    std::map<QString, int32_t> m_prefs;
-    int m_prefWrites = 0;
-    QString m_saveName; // what the save dialog answers
+    QString m_saveName;                                  // what the save dialog answers; cancelled when empty
+    std::vector<HostDialogs::Request> m_dialogs;
+    QTemporaryDir m_prefFolder;
+    // The folder in which the program's companion files ("quorrel.bas", "Aform") are looked for.
+    QTemporaryDir m_companionDir;
 
     std::unique_ptr<sim::SimBbc> m_bbc;
     std::unique_ptr<SerialLink> m_link;

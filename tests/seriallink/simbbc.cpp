@@ -309,7 +309,9 @@ void SimBbc::onByte(uint8_t b, const Written &written)
             m_line.clear();
             return;
         }
-        if (m_inStream) {
+        if (m_echoAwaited) {
+            takeErrorEcho(b, done);
+        } else if (m_inStream) {
             m_stream.push_back(b);
             const size_t n = m_stream.size();
             const bool escEnd = n >= 2 && m_stream[n - 2] == 27 && b == 3;
@@ -366,6 +368,15 @@ void SimBbc::onCommand(const std::string &cmd)
     int drive = 0;
     int64_t first = 0;
     int64_t count = 0;
+    if (cmd == "echo") {
+        record(cmd);
+        sendErrorText();
+        return;
+    }
+    if (cmd[0] == '*' && starCommand(cmd)) {
+        record(cmd);
+        return;
+    }
     if (cmd == "stream") {
         std::vector<uint8_t> stream;
         {
@@ -684,6 +695,67 @@ void SimBbc::storeWrittenStream(const std::vector<uint8_t> &stream, const std::v
         reply("\x1b\x02");
     else if (answer)
         reply(std::to_string(crc) + "\n\r");
+}
+
+// ---- The console's star commands
+
+void SimBbc::setStarReply(const std::string &command, const StarReply &reply)
+{
+    std::lock_guard lock(m_mutex);
+    m_starReplies[command] = reply;
+}
+
+bool SimBbc::starCommand(const std::string &cmd)
+{
+    // The operating system skips the asterisks before a command; the CR ends it.
+    const size_t start = cmd.find_first_not_of('*');
+    const std::string command = start == std::string::npos ? "" : cmd.substr(start, cmd.size() - 1 - start);
+    StarReply star;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_starReplies.find(command);
+        if (it == m_starReplies.end())
+            return false;
+        star = it->second;
+        if (star.fails) {
+            m_echoAwaited = true;
+            m_echo.clear();
+            m_errorText = star.errorText;
+        }
+    }
+    if (star.fails) {
+        reply(star.before + std::string(Module7::kErrorBanner) + "\r");
+        return true;
+    }
+    const std::string all = star.before + star.output + std::string(Module7::kReadyBanner) + "\r";
+    if (star.pauseAfter > 0 && star.pauseAfter < all.size()) {
+        reply(all.substr(0, star.pauseAfter));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        reply(all.substr(star.pauseAfter));
+    } else {
+        reply(all);
+    }
+    return true;
+}
+
+void SimBbc::takeErrorEcho(uint8_t b, std::string &done)
+{
+    // Called with the lock held: the bytes after a failed command are the echo, not a command.
+    m_echo += static_cast<char>(b);
+    if (m_echo.size() < Module7::kErrorBanner.size())
+        return;
+    m_echoAwaited = false;
+    done = m_echo == Module7::kErrorBanner ? "echo" : "bad echo";
+}
+
+void SimBbc::sendErrorText()
+{
+    std::string text;
+    {
+        std::lock_guard lock(m_mutex);
+        text = m_errorText;
+    }
+    reply(text);
 }
 
 } // namespace sim

@@ -53,6 +53,15 @@ struct TransferFaults {
     int wrongWriteCrcs = 0;           // written streams answered with a CRC off by one
 };
 
+// What a star command does on the simulated BBC (the console's commands).
+struct StarReply {
+    std::string output;    // what the command prints, before ReadyBanner + CR
+    bool fails = false;    // answers ErrorBanner + CR instead, and the error text once it is echoed
+    std::string errorText; // sent back for the echo of ErrorBanner
+    size_t pauseAfter = 0; // if not 0: a pause of 300 ms after this many bytes of output + banner
+    std::string before;    // sent ahead of the output (for protocol text in the wrong place)
+};
+
 struct ReceivedByte {
     uint8_t byte;
     int speed;                                // the line speed of the port when the byte was written
@@ -90,6 +99,9 @@ public:
     void noteWritten(int64_t count, int speed);
     // Writes bytes to the line as they are.
     void sendRaw(const std::string &bytes);
+    // Star commands with their own replies, by the command text after its asterisks (for example
+    // "CAT"); any other star command answers ReadyBanner alone.
+    void setStarReply(const std::string &command, const StarReply &reply);
     // Waits until the BBC has dealt with n commands; false after the time-out.
     bool waitForCommands(size_t n, std::chrono::milliseconds timeout);
 
@@ -118,10 +130,14 @@ private:
     bool transferReadFaults(int drive, int64_t first, int64_t count, Faults &faults);
     bool transferCrcFaults(int drive, int64_t first, int64_t count);
     bool transferWriteRefused();
-    bool transferStreamEndLost();
     void storeWrittenStream(const std::vector<uint8_t> &stream, const std::vector<uint8_t> &data);
     bool hitsBadSector(int64_t first, int64_t count);
     void waitForLine();
+    // The console's exchanges: a star command with a reply of its own (false for any other), and
+    // the echo of ErrorBanner that asks for the error text.
+    bool starCommand(const std::string &cmd);
+    void takeErrorEcho(uint8_t b, std::string &done);
+    void sendErrorText();
     std::vector<uint8_t> sectors(int drive, int64_t first, int64_t count, bool &ok);
 
     int m_master = -1;
@@ -139,6 +155,10 @@ private:
     std::vector<ReceivedByte> m_received;
     std::vector<std::string> m_commands;
     int m_garbled = 0;
+    std::map<std::string, StarReply> m_starReplies;
+    bool m_echoAwaited = false;
+    std::string m_echo;
+    std::string m_errorText;
 
     // The command being read, and a write request's stream being received.
     std::string m_line;

@@ -4,6 +4,7 @@
 #include "seriallink/frmtrace.h"
 #include "seriallink/linkstate.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -44,6 +45,9 @@ TEST_F(LinkTest, TraceShowsCommandsAndRepliesAsHexDumps)
     EXPECT_TRUE(Module1::gTraceWindow);
     EXPECT_FALSE(m_link->TraceToFile_Action());
     EXPECT_TRUE(Module1::gTraceFileOpen);
+    ASSERT_EQ(m_dialogs.size(), 1u);
+    EXPECT_EQ(m_dialogs[0].kind, HostDialogs::Kind::SaveFile);
+    EXPECT_EQ(m_dialogs[0].defaultPath, "trace.log");
 
     openAt19200();
     Module7::Send_Cmd("B\r");
@@ -124,29 +128,43 @@ TEST_F(LinkTest, ClosingTheWindowEndsTracingAndRemembersItsPlace)
     m_saveName = dir.filePath("trace.log");
     m_link->TraceWindow_Action();
     m_link->TraceToFile_Action();
-    Module1::frmTr->move(40, 50);
-    Module1::frmTr->resize(500, 300);
+    Module1::frmTr->setGeometry(40, 50, 500, 300);
     Module1::frmTr->close();
     EXPECT_FALSE(Module1::gTraceWindow);
     EXPECT_FALSE(Module1::gTraceFileOpen);
-    EXPECT_EQ(m_prefs["TraceLeft"], 40);
-    EXPECT_EQ(m_prefs["TraceTop"], 50);
-    EXPECT_EQ(m_prefs["TraceWidth"], 500);
-    EXPECT_EQ(m_prefs["TraceHeight"], 300);
-    EXPECT_EQ(m_prefWrites, 1);
+    // The place is in the file: a store bound afresh reads it back.
+    XMLPreferences::InitPrefFile(XMLPreferences::kPrefFileName);
+    using XMLPreferences::GetPrefInteger;
+    EXPECT_EQ(GetPrefInteger("TraceLeft", -1), 40);
+    EXPECT_EQ(GetPrefInteger("TraceTop", -1), 50);
+    EXPECT_EQ(GetPrefInteger("TraceWidth", -1), 500);
+    EXPECT_EQ(GetPrefInteger("TraceHeight", -1), 300);
 
     Module7::ShowData("after\r");
     m_link->TraceWindow_Action();
-    EXPECT_EQ(Module1::frmTr->pos(), QPoint(40, 50));
-    EXPECT_EQ(Module1::frmTr->size(), QSize(500, 300));
+    EXPECT_EQ(Module1::frmTr->geometry(), QRect(40, 50, 500, 300));
     EXPECT_TRUE(Module1::frmTr->paneText().isEmpty());
+}
+
+TEST_F(LinkTest, OpeningAndClosingTheTraceWindowLeavesItsStoredPlaceAsItWas)
+{
+    m_link->TraceWindow_Action();
+    Module1::frmTr->setGeometry(30, 200, 700, 300);
+    Module1::frmTr->close();
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        m_link->TraceWindow_Action();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Module1::frmTr->geometry(), QRect(30, 200, 700, 300)) << "cycle " << cycle;
+        Module1::frmTr->close();
+    }
+    EXPECT_EQ(XMLPreferences::GetPrefInteger("TraceTop", -1), 200);
 }
 
 TEST_F(LinkTest, FirstTraceWindowIsCentredAtItsDesignSize)
 {
     m_link->TraceWindow_Action();
     EXPECT_EQ(Module1::frmTr->size(), QSize(762, 359));
-    EXPECT_EQ(Module1::frmTr->pos(), XMLPreferences::centredOnScreen0(QSize(762, 359)));
+    EXPECT_EQ(Module1::frmTr->geometry().topLeft(), XMLPreferences::centredOnScreen0(QSize(762, 359)));
     EXPECT_EQ(Module1::frmTr->rtbTrace->geometry(), QRect(0, 0, 762, 359));
 }
 

@@ -1,5 +1,6 @@
 #include "linkfixture.h"
 
+#include "appshell/preferences.h"
 #include "engine/image.h"
 #include "engine/layouts.h"
 #include "seriallink/frmrx.h"
@@ -88,7 +89,6 @@ protected:
         m_savedHooks = Transfers::hooks;
         Transfers::hooks.checkBeforeTransfer = [this] { return m_check; };
         Transfers::hooks.playWave = [] { return true; };
-        Transfers::hooks.openImageName = [this] { return m_openName; };
         m_savedPlayer = ModHard::player;
         ModHard::player = [this](const QString &name) { m_sounds << name; };
         ASSERT_TRUE(m_dir.isValid());
@@ -121,7 +121,7 @@ protected:
     }
     void send(int drive, int mode, const char *name)
     {
-        m_openName = m_dir.filePath(name);
+        m_saveName = m_dir.filePath(name);
         Module9::TX_DISC(drive, mode);
     }
     void writeFile(const char *name, const std::vector<uint8_t> &image)
@@ -155,7 +155,6 @@ protected:
     }
 
     bool m_check = false;
-    QString m_openName;
     QStringList m_sounds;
     QTemporaryDir m_dir;
     Transfers::Hooks m_savedHooks;
@@ -614,17 +613,18 @@ TEST_F(TransferTest, SilentBbcIsNotResponding)
 
 TEST_F(TransferTest, WindowStartsCentredThenOpensWhereItWasLeft)
 {
-    frmRX *first = new frmRX(*m_link);
+    frmRX *first = new frmRX();
     EXPECT_EQ(first->lblRX->text(), "Receiving Sectors 0 to 15");
     EXPECT_EQ(first->lblTot->text(), "Read 0 of 0 Sectors");
     EXPECT_EQ(first->size(), QSize(300, 227));
     const QPoint centred = first->pos();
     first->move(centred + QPoint(30, 40));
     first->cmdOK_Action();
-    EXPECT_EQ(m_prefs["RXLeft"], centred.x() + 30);
-    EXPECT_EQ(m_prefWrites, 1);
+    EXPECT_EQ(XMLPreferences::GetPrefInteger("RXLeft", -1), centred.x() + 30);
+    XMLPreferences::InitPrefFile(XMLPreferences::kPrefFileName); // read back from the file
+    EXPECT_EQ(XMLPreferences::GetPrefInteger("RXTop", -1), centred.y() + 40);
     Module1::TXAbort = true;
-    frmRX *second = new frmRX(*m_link);
+    frmRX *second = new frmRX();
     EXPECT_FALSE(Module1::TXAbort);
     EXPECT_EQ(second->pos(), centred + QPoint(30, 40));
     second->close();

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <unordered_set>
 
@@ -256,6 +257,42 @@ void punchHoles(int holes)
         const int32_t dir = directorySector("$.H" + std::to_string(i / 40));
         ASSERT_FALSE(Module2::DeleteFile(dir, "F" + std::to_string(i % 40), false, false));
     }
+}
+
+std::string bigHardDiscLines(int &directories, int &files)
+{
+    constexpr int kGroups = 40;
+    constexpr int kPerGroup = 40;
+    constexpr int kDeeper = 360;
+    std::string lines;
+    int n = 0;
+    const auto addFiles = [&](const std::string &dir, int count) {
+        for (int f = 0; f < count; ++f, ++n) {
+            char line[96];
+            std::snprintf(line, sizeof line, "%s.F%02d 1900 801F %X\n", dir.c_str(), f,
+                          1 + (n * 7919) % 5000);
+            lines += line;
+        }
+    };
+    for (int g = 0; g < kGroups; ++g) {
+        const std::string group = "$.G" + std::to_string(g);
+        lines += group + "/\n";
+        ++directories;
+        addFiles(group, 6);
+        for (int d = 0; d < kPerGroup; ++d) {
+            const std::string dir = group + ".D" + std::to_string(d);
+            lines += dir + "/\n";
+            ++directories;
+            addFiles(dir, 11);
+            if (g * kPerGroup + d < kDeeper) {
+                lines += dir + ".S/\n";
+                ++directories;
+                addFiles(dir + ".S", 6);
+            }
+        }
+    }
+    files += n;
+    return lines;
 }
 
 } // namespace TestSupport

@@ -50,4 +50,10 @@ std::map<std::string, std::vector<uint8_t>> allFiles();
 std::string fragmentedLines(int holes, int xFiles);
 // Deletes the files $.Hn.Fm that fragmentedLines made (a test failure if one cannot go).
 void punchHoles(int holes);
+// Builder lines for a full 64 MB hard disc (build it with kBigHardDiscSectors), as the benchmarks
+// use it: 40 groups $.Gn in the root, 40 directories $.Gn.Dm in each, and a directory S below 360
+// of those, 2,000 directories in all; 6 files in each group, 11 in each Dm, 6 in each S, 20,000
+// files of 1 to 5,000 bytes. Adds the numbers of directories and files made to the two counts.
+std::string bigHardDiscLines(int &directories, int &files);
+inline constexpr int64_t kBigHardDiscSectors = 2048 * 4 * 33;
 } // namespace TestSupport

@@ -6,9 +6,11 @@
 
 #include <QAction>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
@@ -53,11 +55,9 @@ QStringList styledRuns(const frmView *view)
 TEST_F(View, FirstViewIsCentredAtTheDefaultSizeAndLaterViewsOpenWhereTheLastClosed)
 {
     frmView *first = build(13, {});
-    EXPECT_EQ(first->size(), QSize(611, 359));
-    EXPECT_EQ(first->pos(), XMLPreferences::centredOnScreen0(QSize(611, 359)));
+    EXPECT_EQ(first->geometry(), QRect(XMLPreferences::centredOnScreen0(QSize(611, 359)), QSize(611, 359)));
     EXPECT_EQ(Module1::gViewForm, first);
-    first->move(40, 50);
-    first->resize(500, 300);
+    first->setGeometry(40, 50, 500, 300);
     first->close();
 
     XMLPreferences::InitPrefFile(XMLPreferences::kPrefFileName); // read back from the file
@@ -67,12 +67,61 @@ TEST_F(View, FirstViewIsCentredAtTheDefaultSizeAndLaterViewsOpenWhereTheLastClos
     EXPECT_EQ(XMLPreferences::GetPrefInteger("ViewHeight", -1), 300);
     frmView *second = build(13, {});
     frmView *third = build(13, {});
-    for (const frmView *view : {second, third}) {
-        EXPECT_EQ(view->pos(), QPoint(40, 50));
-        EXPECT_EQ(view->size(), QSize(500, 300));
-    }
+    for (const frmView *view : {second, third})
+        EXPECT_EQ(view->geometry(), QRect(40, 50, 500, 300));
     EXPECT_EQ(Module1::gViewForm, third);
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// The view's place as stored in the preference file.
+QRect storedViewPlace()
+{
+    using XMLPreferences::GetPrefInteger;
+    return QRect(GetPrefInteger("ViewLeft", -1), GetPrefInteger("ViewTop", -1),
+                 GetPrefInteger("ViewWidth", -1), GetPrefInteger("ViewHeight", -1));
+}
+
+void storeViewPlace(const QRect &place)
+{
+    XMLPreferences::SetPrefInteger("ViewLeft", place.left());
+    XMLPreferences::SetPrefInteger("ViewTop", place.top());
+    XMLPreferences::SetPrefInteger("ViewWidth", place.width());
+    XMLPreferences::SetPrefInteger("ViewHeight", place.height());
+}
+
+TEST_F(View, OpeningAndClosingAViewLeavesItsStoredPlaceAsItWas)
+{
+    const QRect place(30, 200, 611, 359);
+    storeViewPlace(place);
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        frmView *view = build(13, {});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->geometry(), place) << "cycle " << cycle;
+        view->close();
+        EXPECT_EQ(storedViewPlace(), place) << "cycle " << cycle;
+    }
+}
+
+TEST_F(View, EachWordwisePreviewWidensTheStoredPlaceAndMovesItNot)
+{
+    ASSERT_TRUE(TestSupport::buildImage("$.DOC FFFFFFFF FFFFFFFF 4"));
+    putContents("$.DOC", wordwise("Hi\n\n"));
+    storeViewPlace(QRect(30, 200, 611, 359));
+    for (int preview = 1; preview <= 3; ++preview) {
+        frmView *view = build(ViewWordwise, row("$.DOC"));
+        QCoreApplication::processEvents();
+        view->close();
+        EXPECT_EQ(storedViewPlace(), QRect(30, 200, 611 + 50 * preview, 359)) << "preview " << preview;
+    }
+}
+
+TEST_F(View, AStoredPlaceOffEveryScreenOpensOnTheScreen)
+{
+    storeViewPlace(QRect(-5000, 9000, 500, 300));
+    frmView *view = build(13, {});
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(view->geometry())) << view->geometry().x() << "," << view->geometry().y();
+    EXPECT_EQ(view->size(), QSize(500, 300));
 }
 
 TEST_F(View, TextAreaFillsTheWindowAfterEveryResize)

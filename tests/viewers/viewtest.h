@@ -2,6 +2,7 @@
 // View windows over an image built by the engine, with preferences in a temporary folder, the
 // engine's messages recorded, events really run, and every modal dialog replaced.
 
+#include "appshell/hostdialogs.h"
 #include "appshell/preferences.h"
 #include "engine/catalogue.h"
 #include "engine/image.h"
@@ -16,11 +17,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,10 @@
 inline void PrintTo(const QString &text, std::ostream *out)
 {
     *out << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QRect &rect, std::ostream *out)
+{
+    *out << rect.x() << ',' << rect.y() << ' ' << rect.width() << 'x' << rect.height();
 }
 
 class ViewTest : public ::testing::Test
@@ -46,9 +54,11 @@ protected:
             else
                 dialog.cmdCancel_Action();
         };
-        frmView::saveFileDialog = [this](QWidget *, const QString &defaultName) {
-            offeredNames << defaultName;
-            return saveTarget;
+        HostDialogs::chooser = [this](const HostDialogs::Request &request) {
+            offeredNames << request.defaultPath;
+            return saveTarget.isEmpty()
+                       ? std::nullopt
+                       : std::optional<std::filesystem::path>(HostDialogs::toPath(saveTarget));
         };
         Module1::gStr.clear();
         Module1::gDoFind = false;
@@ -57,7 +67,7 @@ protected:
     {
         closeAllViews();
         frmFind::showModal = m_savedFind;
-        frmView::saveFileDialog = m_savedSave;
+        HostDialogs::chooser = nullptr;
         ViewPrinting::pageSetupDialog = m_savedPageSetup;
         ViewPrinting::printDialog = m_savedPrint;
         XMLPreferences::setPrefFolder(QString());
@@ -134,7 +144,7 @@ protected:
     // What the Find dialog does when shown; Cancel when unset.
     std::function<void(frmFind &)> findAnswer;
     int findDialogs = 0;
-    // What the save dialog answers, and the default names it was offered.
+    // What the save dialog answers (cancelled when empty), and the default names it was offered.
     QString saveTarget;
     QStringList offeredNames;
 
@@ -151,7 +161,6 @@ protected:
 
 private:
     std::function<void(frmFind &)> m_savedFind = frmFind::showModal;
-    std::function<QString(QWidget *, const QString &)> m_savedSave = frmView::saveFileDialog;
     std::function<bool(QPrinter &, QWidget *)> m_savedPageSetup = ViewPrinting::pageSetupDialog;
     std::function<bool(QPrinter &, QWidget *)> m_savedPrint = ViewPrinting::printDialog;
 };

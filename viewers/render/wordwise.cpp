@@ -6,48 +6,12 @@
 namespace WordWise
 {
 
-int32_t gSize = 0;
-
-int32_t InputPointer = -1;
-int32_t LineNumber = 0;
-int32_t PageNumber = 1;
-int32_t LineLength = 70;
-int32_t PageLength = 66;
-int32_t TopSpace = 6;
-int32_t BottomSpace = 6;
-int32_t HeadingPosition = 2;
-int32_t FootingPosition = 2;
-int32_t HeaderPointer = -1;
-int32_t FooterPointer = -1;
-bool EnablePaging = false;
-int32_t LineSpacing = 1;
-int32_t Indent = 0;
-int32_t CurIndent = 0;
-int32_t FLValue = 0;
-bool CentreMode = false;
-int32_t CentreValue = 1;
-bool FullyIndentMode = false;
-bool Justify = false;
-int32_t JustifyDirection = 0;
-int32_t PadCharacter = 0x7C;
-int32_t PoundSign = 0x60;
-std::array<int32_t, 12> TabStops{};
-bool Underline = false;
-bool DoubleStrike = false;
-std::array<uint8_t, kOutputBufferSize> OutputBuffer{};
-int32_t OutputPointer = 0;
-int32_t StackPointer = 0;
-std::array<clsStack, kStackEntries> Stack{};
-std::array<cmdTable, 40> table{};
-int32_t TempInputPointer = 0;
-int32_t TempOutputPointer = 0;
-int32_t RegA = 0;
-int32_t RegX = 0;
-int32_t RegY = 0;
-bool CarryFlag = false;
-
 namespace
 {
+
+// The one formatter state, and the length of the document being formatted (byte i is document byte i).
+State state;
+int32_t gSize = 0;
 
 // Line positions are 8-bit: a line has positions 0..255 whatever the settings say.
 constexpr int32_t kLastPosition = 255;
@@ -85,13 +49,14 @@ int32_t byteAt(int64_t i)
 void putByte(int64_t position, int32_t value)
 {
     if (position >= 0 && position < kOutputBufferSize)
-        OutputBuffer[static_cast<std::size_t>(position)] = static_cast<uint8_t>(value);
+        state.OutputBuffer[static_cast<std::size_t>(position)] = static_cast<uint8_t>(value);
 }
 
 int32_t bufferAt(int64_t position)
 {
-    return (position >= 0 && position < kOutputBufferSize) ? OutputBuffer[static_cast<std::size_t>(position)]
-                                                           : 0;
+    return (position >= 0 && position < kOutputBufferSize)
+               ? state.OutputBuffer[static_cast<std::size_t>(position)]
+               : 0;
 }
 
 bool outputFull()
@@ -104,34 +69,28 @@ char upper(int32_t c)
     return static_cast<char>((c >= 'a' && c <= 'z') ? c - 0x20 : c);
 }
 
-void setDefaultTabStops()
-{
-    for (int i = 1; i <= 11; ++i)
-        TabStops[static_cast<std::size_t>(i)] = 10 * i;
-}
-
 // PL, TS, BS, HP and FP: the number, or the default when it is missing or out of range.
 int32_t numberOr(int32_t fallback, bool outOfRange(int32_t))
 {
     const int32_t n = GetNumber();
-    return (CarryFlag || outOfRange(n)) ? fallback : n;
+    return (state.CarryFlag || outOfRange(n)) ? fallback : n;
 }
 
 void requestPageBreak()
 {
-    RegX = kLineFeeds;
+    state.RegX = kLineFeeds;
     SkipCommand();
-    RegA = kLineFeeds;
-    CarryFlag = true;
+    state.RegA = kLineFeeds;
+    state.CarryFlag = true;
 }
 
 // DH and DF: the line from the command's end up to the next CR is the header (footer) text.
 int32_t recordLine()
 {
     SkipCommand();
-    const int32_t from = InputPointer;
-    while (InputPointer < gSize && byteAt(InputPointer) != 0x0D)
-        ++InputPointer;
+    const int32_t from = state.InputPointer;
+    while (state.InputPointer < gSize && byteAt(state.InputPointer) != 0x0D)
+        ++state.InputPointer;
     return from;
 }
 
@@ -139,14 +98,14 @@ int32_t recordLine()
 // keeps a stale entry from running text that is no deferred command.
 void runDeferred()
 {
-    if (byteAt(InputPointer) != 0x02)
+    if (byteAt(state.InputPointer) != 0x02)
         return;
     int32_t option = 0;
     std::string cmd;
     FindCommand(option, cmd);
-    if (CarryFlag || (option & 0x0F) != 3)
+    if (state.CarryFlag || (option & 0x0F) != 3)
         return;
-    InputPointer += 3;
+    state.InputPointer += 3;
     CommandType1(cmd);
     SkipCommand();
 }
@@ -155,261 +114,236 @@ void runDeferred()
 
 // ---- Formatter state, command table and command effects ----
 
+std::array<cmdTable, 40> commandTable()
+{
+    std::array<cmdTable, 40> rows{};
+    for (std::size_t row = 1; row < rows.size(); ++row)
+        rows[row] = cmdTable{kCommands[row - 1].cmd, kCommands[row - 1].option};
+    return rows;
+}
+
 void DoInit()
 {
-    InputPointer = -1;
-    LineNumber = 0;
-    PageNumber = 1;
-    LineLength = 70;
-    PageLength = 66;
-    TopSpace = 6;
-    BottomSpace = 6;
-    HeadingPosition = 2;
-    FootingPosition = 2;
-    HeaderPointer = -1;
-    FooterPointer = -1;
-    EnablePaging = false;
-    LineSpacing = 1;
-    Indent = 0;
-    CurIndent = 0;
-    FLValue = 0;
-    CentreMode = false;
-    CentreValue = 1;
-    FullyIndentMode = false;
-    Justify = false;
-    JustifyDirection = 0;
-    PadCharacter = 0x7C;
-    PoundSign = 0x60;
-    Underline = false;
-    DoubleStrike = false;
-    OutputPointer = 0;
-    StackPointer = 0;
-    TabStops.fill(0);
-    setDefaultTabStops();
-    OutputBuffer.fill(0);
-    Stack.fill(clsStack{});
-    table[0] = cmdTable{};
-    for (std::size_t row = 1; row < table.size(); ++row)
-        table[row] = cmdTable{kCommands[row - 1].cmd, kCommands[row - 1].option};
+    state = State{};
 }
 
 int32_t LinesLeft()
 {
-    return PageLength - BottomSpace;
+    return state.PageLength - state.BottomSpace;
 }
 
 void FindCommand(int32_t &option, std::string &cmd)
 {
-    const int32_t b1 = byteAt(InputPointer + 1);
-    if (InputPointer + 1 >= gSize || b1 < 0x20) {
-        CarryFlag = true;
+    const int32_t b1 = byteAt(state.InputPointer + 1);
+    if (state.InputPointer + 1 >= gSize || b1 < 0x20) {
+        state.CarryFlag = true;
         return;
     }
     // A code cut short by the document's end is the one character there is.
     std::string code(1, upper(b1));
-    if (InputPointer + 2 < gSize)
-        code.push_back(upper(byteAt(InputPointer + 2)));
-    for (std::size_t row = 1; row < table.size(); ++row) {
-        const std::string &c = table[row].cmd;
+    if (state.InputPointer + 2 < gSize)
+        code.push_back(upper(byteAt(state.InputPointer + 2)));
+    for (std::size_t row = 1; row < state.table.size(); ++row) {
+        const std::string &c = state.table[row].cmd;
         if (!c.empty() && code.size() >= c.size() && code.compare(0, c.size(), c) == 0) {
             cmd = c;
-            option = table[row].option;
-            CarryFlag = false;
+            option = state.table[row].option;
+            state.CarryFlag = false;
             return;
         }
     }
     if (messageHook && *messageHook)
         (*messageHook)("Unrecognised Command " + code);
-    CarryFlag = true;
+    state.CarryFlag = true;
 }
 
 void SubCommand(int32_t option, const std::string &cmd)
 {
     const int32_t kind = option & 0x0F;
     if (kind == 3) {
-        int32_t sp = StackPointer;
-        const bool marked = bufferAt(OutputPointer) >= 0x80;
+        int32_t sp = state.StackPointer;
+        const bool marked = bufferAt(state.OutputPointer) >= 0x80;
         if (!marked && sp != 0)
             ++sp;
         // A line holds as many deferred commands as the stack has room for; the rest are
         // passed over, and a position is marked only when its group was recorded.
         if (sp + 1 < kStackEntries) {
-            Stack[static_cast<std::size_t>(sp)].InputPointer = InputPointer;
-            Stack[static_cast<std::size_t>(sp + 1)].InputPointer = 0;
-            StackPointer = sp + 1;
-            putByte(OutputPointer, bufferAt(OutputPointer) | 0x80);
+            state.Stack[static_cast<std::size_t>(sp)].InputPointer = state.InputPointer;
+            state.Stack[static_cast<std::size_t>(sp + 1)].InputPointer = 0;
+            state.StackPointer = sp + 1;
+            putByte(state.OutputPointer, bufferAt(state.OutputPointer) | 0x80);
         }
-        ++InputPointer;
+        ++state.InputPointer;
         SkipCommand();
-        CarryFlag = false;
+        state.CarryFlag = false;
         return;
     }
     if (kind == 2) {
-        if ((option & 0x80) != 0 || OutputPointer == CurIndent) {
-            InputPointer += 3;
+        if ((option & 0x80) != 0 || state.OutputPointer == state.CurIndent) {
+            state.InputPointer += 3;
             CommandType1(cmd);
             return;
         }
         SkipCommand();
-        RegA = kPostponed;
-        CarryFlag = true;
+        state.RegA = kPostponed;
+        state.CarryFlag = true;
         return;
     }
-    InputPointer += 3;
+    state.InputPointer += 3;
     CommandType1(cmd);
     SkipCommand();
 }
 
 void CommandType1(const std::string &cmd)
 {
-    const bool lineStart = OutputPointer == CurIndent;
+    const bool lineStart = state.OutputPointer == state.CurIndent;
     if (cmd == "IN" || cmd == "TI" || cmd == "CI") {
         int32_t v = 0;
         if (cmd != "CI") {
             v = GetNumber();
-            if (CarryFlag || v + 10 >= LineLength)
+            if (state.CarryFlag || v + 10 >= state.LineLength)
                 v = 0;
         }
         if (lineStart)
             PadSpaces(v);
         if (cmd == "IN")
-            Indent = v;
+            state.Indent = v;
         else if (cmd == "CI")
-            Indent = 0;
+            state.Indent = 0;
         else
             SkipCommand();
     } else if (cmd == "FL") {
-        FLValue = GetNumber();
+        state.FLValue = GetNumber();
     } else if (cmd == "LL") {
         const int32_t n = GetNumber();
-        if (CarryFlag || n == 0 || (n - 1) - Indent < 10)
-            LineLength = 70;
+        if (state.CarryFlag || n == 0 || (n - 1) - state.Indent < 10)
+            state.LineLength = 70;
         else
-            LineLength = std::min(n, kLastPosition); // a line has no position past 255
+            state.LineLength = std::min(n, kLastPosition); // a line has no position past 255
     } else if (cmd == "PL") {
-        PageLength = numberOr(66, [](int32_t n) { return n < 10; });
+        state.PageLength = numberOr(66, [](int32_t n) { return n < 10; });
     } else if (cmd == "TS") {
-        TopSpace = numberOr(6, [](int32_t n) { return n >= 80; });
+        state.TopSpace = numberOr(6, [](int32_t n) { return n >= 80; });
     } else if (cmd == "BS") {
-        BottomSpace = numberOr(6, [](int32_t n) { return n >= 80; });
+        state.BottomSpace = numberOr(6, [](int32_t n) { return n >= 80; });
     } else if (cmd == "HP") {
-        HeadingPosition = numberOr(2, [](int32_t n) { return n >= 80; });
+        state.HeadingPosition = numberOr(2, [](int32_t n) { return n >= 80; });
     } else if (cmd == "FP") {
-        FootingPosition = numberOr(2, [](int32_t n) { return n >= 80; });
+        state.FootingPosition = numberOr(2, [](int32_t n) { return n >= 80; });
     } else if (cmd == "LS") {
         const int32_t n = GetNumber();
-        LineSpacing = CarryFlag ? 1 : n;
+        state.LineSpacing = state.CarryFlag ? 1 : n;
     } else if (cmd == "CE") {
         const int32_t n = GetNumber();
-        CentreValue = CarryFlag ? 1 : n;
-        OutputPointer = 0;
-        CurIndent = 0;
-        CentreMode = true;
+        state.CentreValue = state.CarryFlag ? 1 : n;
+        state.OutputPointer = 0;
+        state.CurIndent = 0;
+        state.CentreMode = true;
         SkipCommand();
     } else if (cmd == "FI") {
-        OutputPointer = 0;
-        CurIndent = 0;
-        FullyIndentMode = true;
+        state.OutputPointer = 0;
+        state.CurIndent = 0;
+        state.FullyIndentMode = true;
         SkipCommand();
     } else if (cmd == "SP") {
         const int32_t n = GetNumber();
-        if (CarryFlag) {
+        if (state.CarryFlag) {
             SkipCommand();
         } else {
-            RegX = n;
+            state.RegX = n;
             SkipCommand();
             if (n != 0) {
-                RegA = kLineFeeds;
-                CarryFlag = true;
+                state.RegA = kLineFeeds;
+                state.CarryFlag = true;
             }
         }
     } else if (cmd == "BP") {
-        if (EnablePaging)
+        if (state.EnablePaging)
             requestPageBreak();
         else
             SkipCommand();
     } else if (cmd == "CP") {
         const int32_t n = GetNumber();
-        if (!CarryFlag && LineNumber + n - 1 > LinesLeft())
+        if (!state.CarryFlag && state.LineNumber + n - 1 > LinesLeft())
             requestPageBreak();
         else
             SkipCommand();
     } else if (cmd == "PN") {
         const int32_t n = GetNumber();
-        if (!CarryFlag)
-            PageNumber = n;
+        if (!state.CarryFlag)
+            state.PageNumber = n;
     } else if (cmd == "LM") {
         const int32_t n = GetNumber();
-        if (!CarryFlag)
-            FLValue = n;
+        if (!state.CarryFlag)
+            state.FLValue = n;
     } else if (cmd == "PC") {
-        const int32_t c = byteAt(InputPointer);
-        PadCharacter = (c < 0x20 || c > 0x7E) ? 0x7C : c;
+        const int32_t c = byteAt(state.InputPointer);
+        state.PadCharacter = (c < 0x20 || c > 0x7E) ? 0x7C : c;
     } else if (cmd == "DH") {
-        HeaderPointer = recordLine();
+        state.HeaderPointer = recordLine();
     } else if (cmd == "DF") {
-        FooterPointer = recordLine();
+        state.FooterPointer = recordLine();
     } else if (cmd == "JO") {
-        Justify = true;
+        state.Justify = true;
     } else if (cmd == "NJ") {
-        Justify = false;
+        state.Justify = false;
     } else if (cmd == "SS") {
-        LineSpacing = 1;
+        state.LineSpacing = 1;
     } else if (cmd == "CO") {
-        EnablePaging = false;
+        state.EnablePaging = false;
     } else if (cmd == "EP") {
-        EnablePaging = true;
+        state.EnablePaging = true;
     } else if (cmd == "DT") {
         for (std::size_t i = 1;;) {
             const int32_t n = GetNumber();
-            if (CarryFlag) {
-                setDefaultTabStops();
+            if (state.CarryFlag) {
+                state.TabStops = kDefaultTabStops;
                 return;
             }
-            TabStops[i] = n;
+            state.TabStops[i] = n;
             if (++i == 12)
                 return;
             GetNextChar();
-            if (!CarryFlag)
+            if (!state.CarryFlag)
                 return;
         }
     } else if (cmd == "OC") {
         for (;;) {
             GetNumber();
-            if (CarryFlag)
+            if (state.CarryFlag)
                 return;
-            InputPointer += RegY;
+            state.InputPointer += state.RegY;
             GetNextChar();
-            if (!CarryFlag)
+            if (!state.CarryFlag)
                 return;
         }
     } else if (cmd == "GF") {
         // The named file is never read: only the scan to the closing quote is kept.
-        ++InputPointer;
-        RegY = 0;
-        while (InputPointer + RegY < gSize && byteAt(InputPointer + RegY) != 0x22)
-            ++RegY;
+        ++state.InputPointer;
+        state.RegY = 0;
+        while (state.InputPointer + state.RegY < gSize && byteAt(state.InputPointer + state.RegY) != 0x22)
+            ++state.RegY;
     } else if (cmd == "DP") {
         const int32_t n = GetNumber();
-        PoundSign = CarryFlag ? 0x60 : n;
+        state.PoundSign = state.CarryFlag ? 0x60 : n;
     } else if (cmd == "PP") {
         // The number goes on past the line length; digits past the line's last position are
         // dropped.
-        for (const char digit : std::to_string(PageNumber)) {
-            if (OutputPointer >= kLastPosition)
+        for (const char digit : std::to_string(state.PageNumber)) {
+            if (state.OutputPointer >= kLastPosition)
                 break;
-            ++OutputPointer;
-            putByte(OutputPointer, digit);
+            ++state.OutputPointer;
+            putByte(state.OutputPointer, digit);
         }
-        CarryFlag = false;
+        state.CarryFlag = false;
     } else if (cmd == "US") {
-        Underline = true;
+        state.Underline = true;
     } else if (cmd == "UE") {
-        Underline = false;
+        state.Underline = false;
     } else if (cmd == "DS") {
-        DoubleStrike = true;
+        state.DoubleStrike = true;
     } else if (cmd == "DE") {
-        DoubleStrike = false;
+        state.DoubleStrike = false;
     } else if (cmd == "EM" || cmd == "DM" || cmd == "ES" || cmd == "*") {
         SkipCommand();
     }
@@ -417,51 +351,51 @@ void CommandType1(const std::string &cmd)
 
 void EmbeddedCommandSequence()
 {
-    const int32_t kept = InputPointer;
-    if (StackPointer >= 0 && StackPointer < kStackEntries) {
+    const int32_t kept = state.InputPointer;
+    if (state.StackPointer >= 0 && state.StackPointer < kStackEntries) {
         // A group's first entry always runs (0 is an introducer at the document's start).
         do {
-            InputPointer = Stack[static_cast<std::size_t>(StackPointer)].InputPointer;
+            state.InputPointer = state.Stack[static_cast<std::size_t>(state.StackPointer)].InputPointer;
             runDeferred();
-            ++StackPointer;
-        } while (StackPointer < kStackEntries &&
-                 Stack[static_cast<std::size_t>(StackPointer)].InputPointer != 0);
+            ++state.StackPointer;
+        } while (state.StackPointer < kStackEntries &&
+                 state.Stack[static_cast<std::size_t>(state.StackPointer)].InputPointer != 0);
     }
-    ++StackPointer;
-    InputPointer = kept;
+    ++state.StackPointer;
+    state.InputPointer = kept;
 }
 
 void SkipCommand()
 {
     do
         GetNextChar();
-    while (CarryFlag);
+    while (state.CarryFlag);
 }
 
 void GetNextChar()
 {
     // The look-ahead is not wrapped at 256: a command ends at its terminator or the
     // document's end however far away they are, so the scan always ends.
-    for (int64_t p = InputPointer;; ++p) {
+    for (int64_t p = state.InputPointer;; ++p) {
         if (p >= gSize) {
-            InputPointer = static_cast<int32_t>(p);
-            CarryFlag = false;
+            state.InputPointer = static_cast<int32_t>(p);
+            state.CarryFlag = false;
             return;
         }
-        RegA = byteAt(p);
-        if (RegA == 0x07 || RegA == 0x0D) {
-            InputPointer = static_cast<int32_t>(p);
-            CarryFlag = false;
+        state.RegA = byteAt(p);
+        if (state.RegA == 0x07 || state.RegA == 0x0D) {
+            state.InputPointer = static_cast<int32_t>(p);
+            state.CarryFlag = false;
             return;
         }
-        if (RegA == 0x02) {
-            InputPointer = static_cast<int32_t>(p - 1);
-            CarryFlag = false;
+        if (state.RegA == 0x02) {
+            state.InputPointer = static_cast<int32_t>(p - 1);
+            state.CarryFlag = false;
             return;
         }
-        if (RegA == 0x2C) {
-            InputPointer = static_cast<int32_t>(p + 1);
-            CarryFlag = true;
+        if (state.RegA == 0x2C) {
+            state.InputPointer = static_cast<int32_t>(p + 1);
+            state.CarryFlag = true;
             return;
         }
     }
@@ -469,32 +403,32 @@ void GetNextChar()
 
 int32_t GetNumber()
 {
-    RegY = 0;
+    state.RegY = 0;
     int32_t n = GetDigit();
-    if (CarryFlag)
+    if (state.CarryFlag)
         return 0;
-    for (RegY = 1; RegY <= 2; ++RegY) {
+    for (state.RegY = 1; state.RegY <= 2; ++state.RegY) {
         const int32_t d = GetDigit();
-        if (CarryFlag) {
-            CarryFlag = false;
+        if (state.CarryFlag) {
+            state.CarryFlag = false;
             return n;
         }
         n = n * 10 + d;
-        if (RegY == 2)
+        if (state.RegY == 2)
             break;
     }
-    CarryFlag = false;
+    state.CarryFlag = false;
     return n;
 }
 
 int32_t GetDigit()
 {
-    const int32_t b = byteAt(static_cast<int64_t>(InputPointer) + RegY);
+    const int32_t b = byteAt(static_cast<int64_t>(state.InputPointer) + state.RegY);
     if (b < 0x30 || b > 0x39) {
-        CarryFlag = true;
+        state.CarryFlag = true;
         return 0;
     }
-    CarryFlag = false;
+    state.CarryFlag = false;
     return b & 0x0F;
 }
 
@@ -503,15 +437,15 @@ void PadSpaces(int32_t n)
     // y counts in 8 bits, so n = 0 runs through all 256 values before it matches.
     int32_t y = 1;
     for (;;) {
-        putByte(static_cast<int64_t>(OutputPointer) + y, 0x20);
+        putByte(static_cast<int64_t>(state.OutputPointer) + y, 0x20);
         if (y == n) {
-            OutputPointer = n;
-            CurIndent = n;
+            state.OutputPointer = n;
+            state.CurIndent = n;
             return;
         }
         y = (y + 1) & 0xFF;
         if (y == 1) { // n outside 0..255: no line has such an indent
-            OutputPointer = CurIndent = std::clamp(n, 0, kLastPosition);
+            state.OutputPointer = state.CurIndent = std::clamp(n, 0, kLastPosition);
             return;
         }
     }
@@ -522,15 +456,15 @@ void PadSpaces(int32_t n)
 void ProcessChar()
 {
     for (;;) {
-        if (InputPointer + 1 >= gSize) {
-            InputPointer = gSize;
-            RegA = kEndOfDocument;
-            CarryFlag = true;
+        if (state.InputPointer + 1 >= gSize) {
+            state.InputPointer = gSize;
+            state.RegA = kEndOfDocument;
+            state.CarryFlag = true;
             return;
         }
-        ++InputPointer;
-        RegA = byteAt(InputPointer);
-        switch (RegA) {
+        ++state.InputPointer;
+        state.RegA = byteAt(state.InputPointer);
+        switch (state.RegA) {
         case 0x8D:
         case 0x7F:
             continue;
@@ -540,15 +474,15 @@ void ProcessChar()
             return;
         case 0x02:
             ProcessCommand();
-            if (CarryFlag)
+            if (state.CarryFlag)
                 return;
             continue;
         case 0x0D:
         case kEndOfDocument:
-            CarryFlag = true;
+            state.CarryFlag = true;
             return;
         default:
-            CarryFlag = false;
+            state.CarryFlag = false;
             return;
         }
     }
@@ -556,9 +490,9 @@ void ProcessChar()
 
 void ProcessSpace()
 {
-    TempInputPointer = InputPointer;
-    TempOutputPointer = OutputPointer;
-    CarryFlag = false;
+    state.TempInputPointer = state.InputPointer;
+    state.TempOutputPointer = state.OutputPointer;
+    state.CarryFlag = false;
 }
 
 void ProcessCommand()
@@ -566,40 +500,40 @@ void ProcessCommand()
     int32_t option = 0;
     std::string cmd;
     FindCommand(option, cmd);
-    if (!CarryFlag) {
+    if (!state.CarryFlag) {
         SubCommand(option, cmd);
         return;
     }
-    ++InputPointer;
+    ++state.InputPointer;
     SkipCommand();
 }
 
 void PrepareLine()
 {
-    OutputPointer = 0;
-    TempOutputPointer = 0;
-    StackPointer = 0;
-    const int32_t t = std::clamp(CentreMode ? 0 : Indent, 0, kLastPosition);
+    state.OutputPointer = 0;
+    state.TempOutputPointer = 0;
+    state.StackPointer = 0;
+    const int32_t t = std::clamp(state.CentreMode ? 0 : state.Indent, 0, kLastPosition);
     for (int32_t p = 0; p <= t; ++p)
         putByte(p, 0x20);
-    CurIndent = t;
-    OutputPointer = t;
-    const int32_t lineStart = InputPointer;
+    state.CurIndent = t;
+    state.OutputPointer = t;
+    const int32_t lineStart = state.InputPointer;
 
     for (;;) {
         ProcessChar();
-        if (CarryFlag)
+        if (state.CarryFlag)
             return;
-        if (RegA == 0xDD) {
-            const int32_t next = (OutputPointer + 1) & 0xFF;
+        if (state.RegA == 0xDD) {
+            const int32_t next = (state.OutputPointer + 1) & 0xFF;
             for (std::size_t i = 1; i <= 11; ++i) {
-                const int32_t stop = TabStops[i];
+                const int32_t stop = state.TabStops[i];
                 if (stop > kLastPosition) // no line reaches it
                     continue;
                 if (next < stop) {
                     for (int32_t p = next; p < stop; ++p)
-                        putByte(p, PadCharacter);
-                    OutputPointer = stop - 1;
+                        putByte(p, state.PadCharacter);
+                    state.OutputPointer = stop - 1;
                     ProcessSpace();
                     break;
                 }
@@ -608,30 +542,30 @@ void PrepareLine()
             }
             continue;
         }
-        RegA &= 0x7F;
-        if (OutputPointer < LineLength) {
-            OutputPointer = (OutputPointer + 1) & 0xFF;
-            putByte(OutputPointer, RegA);
+        state.RegA &= 0x7F;
+        if (state.OutputPointer < state.LineLength) {
+            state.OutputPointer = (state.OutputPointer + 1) & 0xFF;
+            putByte(state.OutputPointer, state.RegA);
             continue;
         }
         // The line is full.
-        CarryFlag = false;
-        if (RegA == 0x20)
+        state.CarryFlag = false;
+        if (state.RegA == 0x20)
             return;
-        if (TempOutputPointer != 0) {
-            InputPointer = TempInputPointer;
-            OutputPointer = TempOutputPointer;
+        if (state.TempOutputPointer != 0) {
+            state.InputPointer = state.TempInputPointer;
+            state.OutputPointer = state.TempOutputPointer;
             return;
         }
-        if (InputPointer - 1 > lineStart) {
-            --InputPointer;
+        if (state.InputPointer - 1 > lineStart) {
+            --state.InputPointer;
             return;
         }
         // Not even one character fits after the indent (an indent kept from a longer line
         // length): reading it again would never end, so it stands past the line length.
-        if (OutputPointer < kLastPosition) {
-            ++OutputPointer;
-            putByte(OutputPointer, RegA);
+        if (state.OutputPointer < kLastPosition) {
+            ++state.OutputPointer;
+            putByte(state.OutputPointer, state.RegA);
         }
         return;
     }
@@ -639,22 +573,22 @@ void PrepareLine()
 
 void FormatOutputBuffer()
 {
-    if (FullyIndentMode && CarryFlag && RegA == 0x0D) {
+    if (state.FullyIndentMode && state.CarryFlag && state.RegA == 0x0D) {
         FullyIndentLine();
-        FullyIndentMode = false;
-    } else if (CentreMode && CarryFlag && RegA == 0x0D) {
+        state.FullyIndentMode = false;
+    } else if (state.CentreMode && state.CarryFlag && state.RegA == 0x0D) {
         CentreLine();
-    } else if (Justify && !CarryFlag) {
+    } else if (state.Justify && !state.CarryFlag) {
         JustifyLine();
     }
 }
 
 void MoveOutputBuffer(int32_t position)
 {
-    for (int32_t p = OutputPointer; p > position; --p)
+    for (int32_t p = state.OutputPointer; p > position; --p)
         putByte(p + 1, bufferAt(p));
     putByte(position + 1, 0x20);
-    ++OutputPointer;
+    ++state.OutputPointer;
 }
 
 namespace
@@ -672,35 +606,36 @@ void insertLeadingBlanks(int32_t n)
 
 void CentreLine()
 {
-    insertLeadingBlanks((LineLength - OutputPointer) / 2);
+    insertLeadingBlanks((state.LineLength - state.OutputPointer) / 2);
 }
 
 void FullyIndentLine()
 {
-    insertLeadingBlanks(LineLength - OutputPointer);
+    insertLeadingBlanks(state.LineLength - state.OutputPointer);
 }
 
 void JustifyLine()
 {
-    while (OutputPointer != CurIndent && OutputPointer > 0 && bufferAt(OutputPointer) == 0x20)
-        --OutputPointer;
-    if (OutputPointer == CurIndent)
+    while (state.OutputPointer != state.CurIndent && state.OutputPointer > 0 &&
+           bufferAt(state.OutputPointer) == 0x20)
+        --state.OutputPointer;
+    if (state.OutputPointer == state.CurIndent)
         return;
-    if (OutputPointer >= LineLength)
+    if (state.OutputPointer >= state.LineLength)
         return;
-    JustifyDirection = JustifyDirection == 0 ? 1 : 0;
-    const bool rightward = JustifyDirection == 1;
+    state.JustifyDirection = state.JustifyDirection == 0 ? 1 : 0;
+    const bool rightward = state.JustifyDirection == 1;
     for (;;) {
         // One pass widens every gap once, from the leftmost or from the rightmost.
         bool inserted = false;
         int32_t previous = 0x20;
-        for (int32_t p = rightward ? CurIndent : OutputPointer; rightward ? p < OutputPointer : p > CurIndent;
-             p += rightward ? 1 : -1) {
+        for (int32_t p = rightward ? state.CurIndent : state.OutputPointer;
+             rightward ? p < state.OutputPointer : p > state.CurIndent; p += rightward ? 1 : -1) {
             const int32_t b = bufferAt(p);
             if (b == 0x20 && previous != 0x20) {
                 MoveOutputBuffer(p);
                 inserted = true;
-                if (OutputPointer >= LineLength)
+                if (state.OutputPointer >= state.LineLength)
                     return;
             }
             previous = b;
@@ -712,12 +647,12 @@ void JustifyLine()
 
 void DisplayOutputBuffer()
 {
-    for (int32_t i = 0; i < FLValue && !outputFull(); ++i)
+    for (int32_t i = 0; i < state.FLValue && !outputFull(); ++i)
         DisplayCharacter(0x20);
-    StackPointer = 0;
+    state.StackPointer = 0;
     if (bufferAt(0) & 0x80)
         EmbeddedCommandSequence();
-    for (int32_t i = 1; i <= OutputPointer && !outputFull(); ++i) {
+    for (int32_t i = 1; i <= state.OutputPointer && !outputFull(); ++i) {
         const int32_t b = bufferAt(i);
         DisplayCharacter(b & 0x7F);
         if (b & 0x80)
@@ -731,26 +666,26 @@ void DisplayCharacter(int32_t code)
     if (code == 0x60) {
         // The pound code is sent as the byte the printer would get; a control code other
         // than CR has no character to show.
-        shown = PoundSign & 0xFF;
+        shown = state.PoundSign & 0xFF;
         if ((shown < 0x20 && shown != 0x0D) || (shown >= 0x7F && shown < 0xA0))
             return;
     } else if ((code < 0x20 || code > 0x7E) && code != 0x0D) {
         return;
-    } else if (code == PadCharacter) {
+    } else if (code == state.PadCharacter) {
         shown = 0x20;
     }
     if (outputFull() || !output)
         return;
     const char c = static_cast<char>(shown);
-    output->ShowData(std::string_view(&c, 1), Render::Style{DoubleStrike, Underline});
+    output->ShowData(std::string_view(&c, 1), Render::Style{state.DoubleStrike, state.Underline});
     --outputLeft;
 }
 
 void DisplayCR()
 {
     DisplayCharacter(0x0D);
-    ++LineNumber;
-    CarryFlag = LineNumber <= LinesLeft();
+    ++state.LineNumber;
+    state.CarryFlag = state.LineNumber <= LinesLeft();
 }
 
 namespace
@@ -761,16 +696,16 @@ void displayBlock(int32_t lines, int32_t position, int32_t pointer)
 {
     for (int32_t j = 0; j < lines && !outputFull(); ++j) {
         if (j == position) {
-            const int32_t kept = InputPointer;
-            InputPointer = pointer;
+            const int32_t kept = state.InputPointer;
+            state.InputPointer = pointer;
             if (pointer != -1) {
                 PrepareLine();
                 FormatOutputBuffer();
                 DisplayOutputBuffer();
             }
-            InputPointer = kept;
-            CentreMode = false;
-            FullyIndentMode = false;
+            state.InputPointer = kept;
+            state.CentreMode = false;
+            state.FullyIndentMode = false;
         }
         DisplayCR();
     }
@@ -787,47 +722,47 @@ void mainLoop()
     while (!outputFull()) {
         switch (stage) {
         case Stage::PageStart: {
-            const int32_t kept = InputPointer;
+            const int32_t kept = state.InputPointer;
             PrepareLine();
-            InputPointer = kept;
-            LineNumber = 1;
+            state.InputPointer = kept;
+            state.LineNumber = 1;
             stage = Stage::NextLine;
             break;
         }
         case Stage::NextLine:
-            if (EnablePaging && LineNumber == 1)
+            if (state.EnablePaging && state.LineNumber == 1)
                 DisplayHeader();
             PrepareLine();
-            if (CarryFlag && RegA == kLineFeeds) {
+            if (state.CarryFlag && state.RegA == kLineFeeds) {
                 // The text before SP, BP or CP, unaligned, then the line ends it asked for.
-                owed = RegX;
+                owed = state.RegX;
                 DisplayOutputBuffer();
                 if (owed != 0) {
                     stage = Stage::LineEnds;
                     break;
                 }
-                CarryFlag = true;
+                state.CarryFlag = true;
             }
             stage = Stage::Finish;
             break;
         case Stage::Finish: {
             FormatOutputBuffer();
             // Read before the display: deferred commands replayed there change the registers.
-            const bool last = CarryFlag && RegA == kEndOfDocument;
+            const bool last = state.CarryFlag && state.RegA == kEndOfDocument;
             DisplayOutputBuffer();
             if (last)
                 return; // the last line gets no line end and the last page no footer
-            if (CentreMode && --CentreValue == 0)
-                CentreMode = false;
-            owed = LineSpacing;
+            if (state.CentreMode && --state.CentreValue == 0)
+                state.CentreMode = false;
+            owed = state.LineSpacing;
             stage = Stage::LineEnds;
             break;
         }
         case Stage::LineEnds:
             DisplayCR();
-            if (!CarryFlag) {
+            if (!state.CarryFlag) {
                 DisplayFooter();
-                ++PageNumber;
+                ++state.PageNumber;
                 stage = Stage::PageStart;
             } else if (--owed == 0) {
                 stage = Stage::NextLine;
@@ -841,12 +776,12 @@ void mainLoop()
 
 void DisplayHeader()
 {
-    displayBlock(TopSpace, HeadingPosition, HeaderPointer);
+    displayBlock(state.TopSpace, state.HeadingPosition, state.HeaderPointer);
 }
 
 void DisplayFooter()
 {
-    displayBlock(BottomSpace, FootingPosition, FooterPointer);
+    displayBlock(state.BottomSpace, state.FootingPosition, state.FooterPointer);
 }
 
 // ---- Entry ----
@@ -887,8 +822,8 @@ bool format(std::span<const uint8_t> doc, Render::Sink &sink, const MessageFn &m
         }
         ~Session()
         {
-            Underline = false;
-            DoubleStrike = false;
+            state.Underline = false;
+            state.DoubleStrike = false;
             document = {};
             gSize = 0;
             output = nullptr;

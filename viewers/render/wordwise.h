@@ -33,49 +33,54 @@ struct clsStack {
 inline constexpr int kStackEntries = 41;
 inline constexpr int kOutputBufferSize = 512;
 
-// The document being formatted: its length in bytes (byte i is document byte i).
-extern int32_t gSize;
+// Tab stop columns 1..11; entry 0 is never used.
+inline constexpr std::array<int32_t, 12> kDefaultTabStops = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110};
+// The command table: rows 1..39 in lookup order; row 0 stays empty.
+std::array<cmdTable, 40> commandTable();
 
-// Formatter state; DoInit resets all of it at the start of every preview.
-extern int32_t InputPointer;             // document index of the last byte consumed
-extern int32_t LineNumber;               // line being written on the current page, from 1
-extern int32_t PageNumber;               // PN sets it, PP prints it
-extern int32_t LineLength;               // last line position a character may take (LL)
-extern int32_t PageLength;               // lines per page, header and footer included (PL)
-extern int32_t TopSpace;                 // lines of the header block (TS)
-extern int32_t BottomSpace;              // lines of the footer block (BS)
-extern int32_t HeadingPosition;          // header block line that carries the header text (HP)
-extern int32_t FootingPosition;          // footer block line that carries the footer text (FP)
-extern int32_t HeaderPointer;            // document index the header line is laid out from, -1 none (DH)
-extern int32_t FooterPointer;            // the same for the footer line (DF)
-extern bool EnablePaging;                // header blocks and BP act (EP on, CO off)
-extern int32_t LineSpacing;              // CRs written after each line (LS, SS)
-extern int32_t Indent;                   // blank positions at the start of each line (IN, CI)
-extern int32_t CurIndent;                // indent of the line being collected
-extern int32_t FLValue;                  // left margin written before every displayed line (FL, LM)
-extern bool CentreMode;                  // lines ended by CR are centred (CE)
-extern int32_t CentreValue;              // lines still to centre
-extern bool FullyIndentMode;             // the next line ended by CR is set flush right (FI)
-extern bool Justify;                     // full lines are widened to LineLength (JO, NJ)
-extern int32_t JustifyDirection;         // 0 or 1: the side extra blanks start from; alternates
-extern int32_t PadCharacter;             // hard blank, also the tab filling; shown as a blank (PC)
-extern int32_t PoundSign;                // character shown for every 0x60 of the text (DP)
-extern std::array<int32_t, 12> TabStops; // entries 1..11, tried in index order (DT)
-extern bool Underline;                   // underlined output (US, UE)
-extern bool DoubleStrike;                // bold output (DS, DE)
-extern std::array<uint8_t, kOutputBufferSize> OutputBuffer; // the line being collected
-extern int32_t OutputPointer;                               // last filled position of OutputBuffer
-extern int32_t StackPointer;                                // index into Stack
-extern std::array<clsStack, kStackEntries> Stack;           // the deferred-command stack
-extern std::array<cmdTable, 40> table;                      // the command table, rows 1..39
-extern int32_t TempInputPointer;  // last break point of the line: the blank's document index
-extern int32_t TempOutputPointer; // and the last filled position before it, 0 for none
-extern int32_t RegA;
-extern int32_t RegX;
-extern int32_t RegY;
-extern bool CarryFlag;
+// The formatter's whole state, with the values DoInit gives it at the start of every preview.
+struct State {
+    int32_t InputPointer = -1;    // document index of the last byte consumed
+    int32_t LineNumber = 0;       // line being written on the current page, from 1
+    int32_t PageNumber = 1;       // PN sets it, PP prints it
+    int32_t LineLength = 70;      // last line position a character may take (LL)
+    int32_t PageLength = 66;      // lines per page, header and footer included (PL)
+    int32_t TopSpace = 6;         // lines of the header block (TS)
+    int32_t BottomSpace = 6;      // lines of the footer block (BS)
+    int32_t HeadingPosition = 2;  // header block line that carries the header text (HP)
+    int32_t FootingPosition = 2;  // footer block line that carries the footer text (FP)
+    int32_t HeaderPointer = -1;   // document index the header line is laid out from, -1 none (DH)
+    int32_t FooterPointer = -1;   // the same for the footer line (DF)
+    bool EnablePaging = false;    // header blocks and BP act (EP on, CO off)
+    int32_t LineSpacing = 1;      // CRs written after each line (LS, SS)
+    int32_t Indent = 0;           // blank positions at the start of each line (IN, CI)
+    int32_t CurIndent = 0;        // indent of the line being collected
+    int32_t FLValue = 0;          // left margin written before every displayed line (FL, LM)
+    bool CentreMode = false;      // lines ended by CR are centred (CE)
+    int32_t CentreValue = 1;      // lines still to centre
+    bool FullyIndentMode = false; // the next line ended by CR is set flush right (FI)
+    bool Justify = false;         // full lines are widened to LineLength (JO, NJ)
+    int32_t JustifyDirection = 0; // 0 or 1: the side extra blanks start from; alternates
+    int32_t PadCharacter = 0x7C;  // hard blank, also the tab filling; shown as a blank (PC)
+    int32_t PoundSign = 0x60;     // character shown for every 0x60 of the text (DP)
+    std::array<int32_t, 12> TabStops = kDefaultTabStops;   // tried in index order (DT)
+    bool Underline = false;                                // underlined output (US, UE)
+    bool DoubleStrike = false;                             // bold output (DS, DE)
+    std::array<uint8_t, kOutputBufferSize> OutputBuffer{}; // the line being collected
+    int32_t OutputPointer = 0;                             // last filled position of OutputBuffer
+    int32_t StackPointer = 0;                              // index into Stack
+    std::array<clsStack, kStackEntries> Stack{};           // the deferred-command stack
+    std::array<cmdTable, 40> table = commandTable();       // the command table
+    int32_t TempInputPointer = 0;  // last break point of the line: the blank's document index
+    int32_t TempOutputPointer = 0; // and the last filled position before it, 0 for none
+    // Results that travel from one routine to the next in place of return values.
+    int32_t RegA = 0;
+    int32_t RegX = 0;
+    int32_t RegY = 0;
+    bool CarryFlag = false;
+};
 
-// Formatter state, command table and command effects.
+// Formatter state, command table and command effects; they work on the module's one State.
 void DoInit();
 int32_t LinesLeft();
 void FindCommand(int32_t &option, std::string &cmd);

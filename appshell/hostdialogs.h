@@ -1,12 +1,14 @@
 #pragma once
-// HostDialogs: the host's open-file, save-file and folder dialogs behind one hook, so that a command
-// that asks for a file can be driven by a test without a modal dialog.
+// HostDialogs: the host's open-file, save-file and folder dialogs behind one hook, so that every
+// command that asks for a file or folder can be driven by a test without a modal dialog.
 
 #include <QString>
 
 #include <filesystem>
 #include <functional>
 #include <optional>
+
+class QWidget;
 
 namespace HostDialogs
 {
@@ -15,8 +17,9 @@ enum class Kind { OpenFile, SaveFile, Folder };
 
 struct Request {
     Kind kind = Kind::OpenFile;
-    QString filter;      // Qt filter text, e.g. "Disc Images (*.adf *.adl)"; empty for a folder
-    QString defaultPath; // the suggested file (save) or the folder to start in
+    QString filter;            // Qt filter text, e.g. "Disc Images (*.adf *.adl)"; empty for none
+    QString defaultPath;       // the suggested file (save) or the folder to start in
+    QWidget *parent = nullptr; // the window that asks; the active window when none is given
 };
 
 // The file the user chose, or none when the dialog was cancelled. Unset: the platform's dialogs.

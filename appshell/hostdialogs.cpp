@@ -1,4 +1,4 @@
-#include "mainwindow/hostdialogs.h"
+#include "appshell/hostdialogs.h"
 
 #include <QApplication>
 #include <QFile>
@@ -13,7 +13,7 @@ namespace
 {
 std::optional<std::filesystem::path> platformDialog(const Request &request)
 {
-    QWidget *parent = QApplication::activeWindow();
+    QWidget *parent = request.parent ? request.parent : QApplication::activeWindow();
     QString chosen;
     switch (request.kind) {
     case Kind::OpenFile:

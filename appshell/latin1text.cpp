@@ -1,6 +1,8 @@
-#include "mainwindow/cataloguetext.h"
+#include "appshell/latin1text.h"
 
-namespace CatalogueText
+#include "engine/catalogue.h"
+
+namespace Latin1Text
 {
 
 std::string bytes(const QString &text)
@@ -12,9 +14,14 @@ std::string bytes(const QString &text)
     return out;
 }
 
-QString shown(const std::string &bytes)
+QString shown(std::string_view bytes)
 {
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-} // namespace CatalogueText
+std::optional<uint32_t> hexCell(const QString &cell)
+{
+    return Catalogue::parseHex(bytes(cell.trimmed()), 1, 8);
+}
+
+} // namespace Latin1Text

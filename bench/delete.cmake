@@ -1,0 +1,4 @@
+# The trees are built with the tests' image builder, which is built with the tests.
+if(TAVISK_BUILD_TESTS)
+  tavisk_add_bench(bench_delete SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/delete.cpp LIBS tavisk_engine tavisk_testsupport)
+endif()

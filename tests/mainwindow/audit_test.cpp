@@ -1,0 +1,373 @@
+// The *EXALL audit: every ".adf" and ".adl" image below a folder listed into one file, each block the
+// *EXALL view of that image; Cancel during the walk and during the listing; the user's own image given
+// back exactly as it was.
+
+#include "engine/engine.h"
+#include "mainwindow/frmprogress.h"
+#include "tests/support/imagebuilder.h"
+#include "viewers/frmview.h"
+#include "windowtest.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+// Failures show texts as text.
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace
+{
+
+QString fileText(const fs::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+}
+
+void writeFile(const fs::path &file, const std::string &bytes)
+{
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// What the progress window showed when events last ran.
+struct ProgressSeen {
+    QString label;
+    int bar = -1;
+    bool modalToMain = false;
+};
+
+class Audit : public MainWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+        base = fs::path(m_dir.path().toStdString());
+        tree = base / "tree";
+        fs::create_directories(tree);
+        out = base / "exall.txt";
+        w = open();
+        Module1::ui.doEvents = [this] {
+            QCoreApplication::processEvents();
+            if (frmProgress *progress = w->findChild<frmProgress *>()) {
+                seen = {progress->txtImages->text(), progress->pb->value(),
+                        progress->windowModality() == Qt::WindowModal && progress->parentWidget() == w};
+                if (onEvents)
+                    onEvents(*progress);
+            }
+        };
+    }
+
+    // An image at path whose root holds a directory named tag, saved in the layout its size asks for.
+    static void saveImage(const fs::path &path, const std::string &tag, int64_t sectors)
+    {
+        ASSERT_TRUE(TestSupport::buildImage(
+            "$." + tag + "/\n$." + tag + ".CODE 1900 801F 300\n$.README 0 0 40 LWR", sectors));
+        ASSERT_FALSE(sectors == 2560 ? Module2::SaveDisc_ADL(path) : Module2::SaveDisc_ADF(path));
+    }
+
+    // The user's image: saved as mine.adl, then changed and not saved again.
+    void openUserImage()
+    {
+        const fs::path file = base / "mine.adl";
+        saveImage(file, "MINE", 2560);
+        w->OpenDisc(file);
+        ASSERT_TRUE(TestSupport::addEntries("$.NEWER 0 0 20"));
+        ASSERT_TRUE(Module1::gDirty);
+        w->RebuildTree();
+        userBytes = Module1::DiscImg;
+    }
+    void expectUserImageBack() const
+    {
+        EXPECT_TRUE(Module1::DiscImg == userBytes);
+        EXPECT_EQ(Module1::gsRoot, "mine.adl");
+        EXPECT_EQ(Module1::gsFile, base / "mine.adl");
+        EXPECT_TRUE(Module1::gDirty);
+        EXPECT_EQ(w->windowTitle(), "Tavisk - mine.adl*");
+        EXPECT_EQ(w->findChild<frmProgress *>(), nullptr);
+    }
+
+    // Runs the command with the folder and the output file chosen, answering No to the save offer.
+    bool audit(const fs::path &folder, const fs::path &output)
+    {
+        chosenFiles = {folder, output};
+        return w->DiscEXALLDrive_Action();
+    }
+
+    // The block the audit file should hold for an image: its path lines, then what the *EXALL view
+    // of the image shows, or the one line that says why it could not be read.
+    QString expectedBlock(const fs::path &image)
+    {
+        onEvents = nullptr;
+        messages.clear();
+        const QString head = "\r\n" + QString::fromStdString(image.string()) + "\r\n\r\n";
+        w->OpenDisc(image);
+        if (!messages.empty())
+            return head + QString::fromStdString(messages.back()) + "\r\n";
+        const std::vector<QPointer<frmView>> before = views();
+        w->DirectoryViewAsEXALL_Action();
+        QString text;
+        for (const QPointer<frmView> &view : views()) {
+            if (std::find(before.begin(), before.end(), view) == before.end()) {
+                text = view->shownText();
+                delete view.data();
+            }
+        }
+        return head + text;
+    }
+    QString expectedFile(const std::vector<fs::path> &images)
+    {
+        QString all;
+        for (const fs::path &image : images)
+            all += expectedBlock(image);
+        return all;
+    }
+    static std::vector<QPointer<frmView>> views() { return openWindows<frmView>(); }
+
+    frmMain *w = nullptr;
+    fs::path base, tree, out;
+    std::vector<uint8_t> userBytes;
+    ProgressSeen seen;
+    std::function<void(frmProgress &)> onEvents;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST_F(Audit, ListsEveryImageOfTheTreeInNameOrderAndGivesTheUserImageBack)
+{
+    saveImage(tree / "b.adf", "BEE", 1280);
+    fs::create_directory(tree / "S");
+    saveImage(tree / "S" / "c.adl", "SEA", 2560);
+    saveImage(tree / "a.adl", "AYE", 2560);
+    saveImage(tree / "GAME.ADF", "GAME", 1280);
+    saveImage(tree / "Disc.Adl", "DISC", 2560);
+    // Read as ".adf" it would not fit a 320K disc; read as ".adl", the name's end, it lists.
+    saveImage(tree / "a.adf.adl", "BOTH", 2560);
+    saveImage(tree / "gone.adf", "GONE", 1280);
+    fs::copy_file(tree / "b.adf", tree / "disc.adf.bak");
+    fs::create_symlink(tree / "b.adf", tree / "x.adf");
+    fs::create_directory_symlink(tree / "S", tree / "L");
+    writeFile(tree / "notes.adf", "Not a disc image at all\n");
+    writeFile(tree / "empty.adf", "");
+    openUserImage();
+    answer = false;
+    // Once the listing has begun, an image still to come vanishes; and the command cannot start again.
+    bool retried = false;
+    onEvents = [&](frmProgress &) {
+        if (seen.bar > 0 && !retried) {
+            retried = true;
+            fs::remove(tree / "gone.adf");
+            EXPECT_FALSE(w->DiscEXALLDrive_Action());
+        }
+    };
+
+    EXPECT_FALSE(audit(tree, out));
+
+    EXPECT_EQ(questions, QStringList{"Save your changes now ? | Changes will be lost"});
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0].kind, HostDialogs::Kind::Folder);
+    EXPECT_EQ(dialogs[1].kind, HostDialogs::Kind::SaveFile);
+    EXPECT_EQ(dialogs[1].filter, "Any (*)");
+    EXPECT_EQ(dialogs[1].defaultPath, "exall.txt");
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(seen.label, "Found 9 Images");
+    EXPECT_EQ(seen.bar, 100);
+    EXPECT_TRUE(seen.modalToMain);
+    expectUserImageBack();
+
+    const QString written = fileText(out);
+    for (const char *tag : {"BEE", "SEA", "AYE", "GAME", "DISC", "BOTH"})
+        EXPECT_TRUE(written.contains(tag)) << tag;
+    EXPECT_EQ(written, expectedFile({tree / "Disc.Adl", tree / "GAME.ADF", tree / "a.adf.adl", tree / "a.adl",
+                                     tree / "b.adf", tree / "empty.adf", tree / "gone.adf",
+                                     tree / "notes.adf", tree / "S" / "c.adl"}));
+}
+
+// The label counts what the walk found; a folder without images gives an empty file.
+struct CountCase {
+    int images;
+    const char *label;
+    int bar;
+};
+void PrintTo(const CountCase &count, std::ostream *out)
+{
+    *out << count.images << " images";
+}
+
+class AuditCount : public Audit, public ::testing::WithParamInterface<CountCase>
+{
+};
+
+TEST_P(AuditCount, LabelsTheCountAndFillsTheBar)
+{
+    std::vector<fs::path> images;
+    for (int i = 0; i < GetParam().images; ++i) {
+        images.push_back(tree / ("d" + std::to_string(i) + ".adf"));
+        saveImage(images.back(), "D" + std::to_string(i), 1280);
+    }
+    writeFile(tree / "readme.txt", "no image");
+    openUserImage();
+
+    EXPECT_FALSE(audit(tree, out));
+
+    EXPECT_EQ(seen.label, GetParam().label);
+    EXPECT_EQ(seen.bar, GetParam().bar);
+    EXPECT_TRUE(fs::exists(out));
+    expectUserImageBack();
+    EXPECT_EQ(fileText(out), expectedFile(images));
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, AuditCount,
+                         ::testing::Values(CountCase{0, "Found 0 Images", 0},
+                                           CountCase{1, "Found 1 Image", 100},
+                                           CountCase{3, "Found 3 Images", 100}),
+                         [](const auto &info) { return std::to_string(info.param.images); });
+
+TEST_F(Audit, CancelDuringTheWalkWritesNothing)
+{
+    saveImage(tree / "b.adf", "BEE", 1280);
+    fs::create_directory(tree / "S");
+    saveImage(tree / "S" / "c.adl", "SEA", 2560);
+    openUserImage();
+    onEvents = [](frmProgress &progress) { progress.Cancel->click(); };
+
+    EXPECT_FALSE(audit(tree, out));
+
+    EXPECT_EQ(fileText(out), "");
+    EXPECT_EQ(seen.label, "Found 0 Images");
+    expectUserImageBack();
+}
+
+TEST_F(Audit, CancelDuringTheListingFinishesTheImageBeingListed)
+{
+    saveImage(tree / "b.adf", "BEE", 1280);
+    fs::create_directory(tree / "S");
+    saveImage(tree / "S" / "c.adl", "SEA", 2560);
+    saveImage(tree / "a.adl", "AYE", 2560);
+    openUserImage();
+    // Escape and a close request leave the window alone; Return presses its default button, Cancel.
+    onEvents = [this](frmProgress &progress) {
+        if (seen.bar <= 0)
+            return;
+        QTest::keyClick(&progress, Qt::Key_Escape);
+        progress.close();
+        EXPECT_TRUE(progress.isVisible());
+        EXPECT_FALSE(Module1::gCancel);
+        QTest::keyClick(&progress, Qt::Key_Return);
+    };
+
+    EXPECT_FALSE(audit(tree, out));
+
+    EXPECT_EQ(seen.label, "Found 3 Images");
+    expectUserImageBack();
+    EXPECT_EQ(fileText(out), expectedFile({tree / "a.adl"}));
+}
+
+// A cancelled dialog, or an audit file that cannot be made, ends the command before anything is
+// written; after No at the save offer the changes are still unsaved, and the title says so.
+struct StopCase {
+    const char *name;
+    int dialogsAnswered; // the folder, then the output file
+    bool outputFolderMissing;
+    bool result;
+    std::vector<std::string> messages;
+};
+void PrintTo(const StopCase &stop, std::ostream *out)
+{
+    *out << stop.name;
+}
+
+class AuditStops : public Audit, public ::testing::WithParamInterface<StopCase>
+{
+};
+
+TEST_P(AuditStops, BeforeAnythingIsWritten)
+{
+    saveImage(tree / "b.adf", "BEE", 1280);
+    openUserImage();
+    const StopCase &stop = GetParam();
+    const fs::path output = stop.outputFolderMissing ? base / "missing" / "exall.txt" : out;
+    const std::vector<fs::path> answers{tree, output};
+    chosenFiles.assign(answers.begin(), answers.begin() + stop.dialogsAnswered);
+    int progressShown = 0;
+    onEvents = [&](frmProgress &) { ++progressShown; };
+
+    EXPECT_EQ(w->DiscEXALLDrive_Action(), stop.result);
+
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(messages, stop.messages);
+    EXPECT_FALSE(fs::exists(output));
+    EXPECT_EQ(progressShown, 0);
+    expectUserImageBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, AuditStops,
+    ::testing::Values(StopCase{"FolderCancelled", 0, false, true, {}},
+                      StopCase{"OutputCancelled", 1, false, false, {}},
+                      StopCase{"OutputCannotBeCreated", 2, true, false, {"Cannot Create File : exall.txt"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Audit, AfterYesTheSavedImageStaysSavedAndCurrent)
+{
+    saveImage(tree / "b.adf", "BEE", 1280);
+    openUserImage();
+    answer = true;
+
+    EXPECT_FALSE(audit(tree, out));
+
+    EXPECT_TRUE(Module1::DiscImg == userBytes);
+    EXPECT_FALSE(Module1::gDirty);
+    EXPECT_EQ(w->windowTitle(), "Tavisk - mine.adl");
+    EXPECT_EQ(fileText(out), expectedFile({tree / "b.adf"}));
+}
+
+TEST_F(Audit, ReportsAnAuditFileThatCouldNotBeWritten)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full on this host";
+    saveImage(tree / "b.adf", "BEE", 1280);
+    openUserImage();
+
+    EXPECT_FALSE(audit(tree, "/dev/full"));
+
+    EXPECT_EQ(messages, std::vector<std::string>{"Cannot Write File : full"});
+    expectUserImageBack();
+}
+
+// Real discs made elsewhere, read in place: each listed as its own *EXALL view shows it, and a disc
+// that is no old-map image named by the reason.
+TEST_F(Audit, ListsTheRealWorldDiscsAsTheirViewsShowThem)
+{
+    const fs::path folder = fs::path(TAVISK_FIXTURES_DIR) / "adfs";
+    openUserImage();
+
+    EXPECT_FALSE(audit(folder, out));
+
+    expectUserImageBack();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    std::vector<fs::path> images;
+    for (const fs::directory_entry &item : fs::directory_iterator(folder)) {
+        const std::string ext = item.path().extension().string();
+        if (ext == ".adf" || ext == ".adl")
+            images.push_back(item.path());
+    }
+    std::sort(images.begin(), images.end());
+    EXPECT_EQ(seen.label, QStringLiteral("Found %1 Images").arg(images.size()));
+    EXPECT_EQ(fileText(out), expectedFile(images));
+}
+
+} // namespace

@@ -1,0 +1,383 @@
+// Export File and Export Directory, rows dragged out of the file list and the tree, and host files
+// dropped on them, on images built from text lines.
+
+#include "edittest.h"
+#include "engine/export.h"
+#include "mainwindow/browser.h"
+#include "tests/support/hostfiles.h"
+
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+
+#include <fstream>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+using TestSupport::hostTree;
+using Tree = std::map<std::string, std::string>;
+
+const char *kNested = R"(
+    $.LOADER 1900 801F 400 LWR
+    $.GAMES/ LR
+    $.GAMES.ELITE FF1900 FF8023 1234
+    $.GAMES.EMPTY/
+    $.GAMES.EMPTY0 0 0 0 -
+)";
+
+std::string bytesOf(const std::string &path, int64_t length)
+{
+    const std::vector<uint8_t> bytes = TestSupport::pattern(path, length);
+    return {bytes.begin(), bytes.end()};
+}
+
+// The contents of $.GAMES as the catalogue walk writes them: no further space on any line.
+Tree gamesContents(const std::string &prefix)
+{
+    return {{prefix + "ELITE", bytesOf("$.GAMES.ELITE", 0x1234)},
+            {prefix + "ELITE.INF", "ELITE      00FF1900 00FF8023 00001234 WR\n"},
+            {prefix + "EMPTY", "/"},
+            {prefix + "EMPTY.INF", "EMPTY      DWR\n"},
+            {prefix + "EMPTY0", ""},
+            {prefix + "EMPTY0.INF", "EMPTY0     00000000 00000000 00000000 \n"}};
+}
+
+Tree merged(Tree a, const Tree &b)
+{
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+// Every entry of the disc by path with its catalogue fields (its sidecar line), and every file's bytes.
+std::vector<std::string> catalogueLines()
+{
+    std::vector<std::string> lines;
+    Catalogue::Walk walk;
+    walk.entry = [&](const Catalogue::Entry &entry, const Catalogue::Place &in) {
+        std::string path = "$";
+        for (const Catalogue::Entry &step : in.trail)
+            path += "." + step.name();
+        lines.push_back(path + "." + InfSidecar::entryLine(entry.dir, entry.slot, false));
+        return Catalogue::Step::Go;
+    };
+    Catalogue::walk(walk);
+    return lines;
+}
+
+class ExportWindow : public EditWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        EditWindowTest::SetUp();
+        ASSERT_TRUE(m_host.isValid());
+    }
+    fs::path host(const std::string &name) const { return HostDialogs::toPath(m_host.path()) / name; }
+
+    // The drag's host items: each as its path relative to the drag's folder, all in that one folder.
+    QStringList dragged(const QMimeData &drag, fs::path *folder = nullptr) const
+    {
+        QStringList names;
+        std::optional<fs::path> common;
+        for (const QUrl &url : drag.urls()) {
+            EXPECT_TRUE(url.isLocalFile());
+            const fs::path item = HostDialogs::toPath(url.toLocalFile());
+            EXPECT_TRUE(fs::exists(item)) << item;
+            if (!common)
+                common = item.parent_path();
+            EXPECT_EQ(item.parent_path(), *common);
+            names << QString::fromStdString(item.filename().string());
+        }
+        if (folder && common)
+            *folder = *common;
+        return names;
+    }
+
+    static QMimeData *urlsOf(const std::vector<fs::path> &items)
+    {
+        auto *data = new QMimeData;
+        QList<QUrl> urls;
+        for (const fs::path &item : items)
+            urls << QUrl::fromLocalFile(HostDialogs::toText(item));
+        data->setUrls(urls);
+        return data;
+    }
+    static void writeText(const fs::path &file, const std::string &text) { std::ofstream(file) << text; }
+
+    // The refresh timer is armed as a drop leaves it; it is then run at once.
+    void expectRefreshArmedThenRun()
+    {
+        EXPECT_TRUE(w->tmrRefresh->isActive());
+        EXPECT_TRUE(w->tmrRefresh->isSingleShot());
+        EXPECT_EQ(w->tmrRefresh->interval(), 100);
+        w->tmrRefresh->stop();
+        w->tmrRefresh_Action();
+    }
+
+private:
+    QTemporaryDir m_host;
+};
+
+} // namespace
+
+TEST_F(ExportWindow, ExportFileWritesTheSelectedRowsWithTheFurtherSpace)
+{
+    openWith(kNested);
+    selectRows({"GAMES", "LOADER"});
+    chosenFiles.push_back(host("out"));
+    fs::create_directory(host("out"));
+    item("FileExportFile")->trigger();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].kind, HostDialogs::Kind::Folder);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(
+        hostTree(host("out")),
+        merged(gamesContents("GAMES/"), {{"GAMES", "/"},
+                                         {"GAMES.INF", "GAMES      DLR \n"},
+                                         {"LOADER", bytesOf("$.LOADER", 0x400)},
+                                         {"LOADER.INF", "LOADER     00001900 0000801F 00000400 LWR \n"}}));
+    EXPECT_FALSE(Module1::gDirty);
+}
+
+TEST_F(ExportWindow, ExportFileWithNothingSelectedOrCancelledWritesNothing)
+{
+    openWith(kNested);
+    fs::create_directory(host("out"));
+    w->lvwDB->clearSelection();
+    chosenFiles.push_back(host("out"));
+    item("FileExportFile")->trigger();
+    EXPECT_EQ(dialogs.size(), 1u); // the folder is still asked for
+    item("FileExportFile")->trigger();
+    EXPECT_EQ(dialogs.size(), 2u); // cancelled
+    EXPECT_TRUE(hostTree(host("out")).empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ExportWindow, ExportDirectoryWritesTheListedDirectorysEntriesWithoutAFolderOfItsOwn)
+{
+    openWith(kNested);
+    listDirectory("$.GAMES");
+    chosenFiles.push_back(host("games"));
+    item("DirectoryExportDirectory")->trigger();
+    EXPECT_EQ(hostTree(host("games")), gamesContents(""));
+
+    listDirectory("$");
+    chosenFiles.push_back(host("root"));
+    item("DirectoryExportDirectory")->trigger();
+    EXPECT_EQ(
+        hostTree(host("root")),
+        merged(gamesContents("GAMES/"), {{"GAMES", "/"},
+                                         {"GAMES.INF", "GAMES      DLR\n"},
+                                         {"LOADER", bytesOf("$.LOADER", 0x400)},
+                                         {"LOADER.INF", "LOADER     00001900 0000801F 00000400 LWR\n"}}));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ExportWindow, AWriteThatFailsStopsTheExportWithOneMessage)
+{
+    openWith("$.A 0 0 10\n$.B/\n$.C 0 0 10");
+    fs::create_directory(host("out"));
+    writeText(host("out") / "B", "mine");
+    selectRows({"A", "B", "C"});
+    chosenFiles.push_back(host("out"));
+    item("FileExportFile")->trigger();
+    EXPECT_EQ(messages, std::vector<std::string>{"Cannot Export : " + (host("out") / "B").string() +
+                                                 " (a file is in the way)"});
+    EXPECT_EQ(hostTree(host("out")), (Tree{{"A", bytesOf("$.A", 0x10)},
+                                           {"A.INF", "A          00000000 00000000 00000010 WR \n"},
+                                           {"B", "mine"},
+                                           {"B.INF", "B          DWR \n"}}));
+}
+
+namespace
+{
+
+struct DragCase {
+    const char *name;
+    QStringList rows; // selected list rows; empty: the tree row named by treeRow
+    const char *treeRow;
+    QStringList items;
+};
+
+// What each dragged item brings: the list's sidecars have the further space, the contents' lines not.
+const std::map<std::string, Tree> written = {
+    {"LOADER", {{"LOADER", bytesOf("$.LOADER", 0x400)}}},
+    {"LOADER.INF", {{"LOADER.INF", "LOADER     00001900 0000801F 00000400 LWR \n"}}},
+    {"GAMES.INF", {{"GAMES.INF", "GAMES      DLR \n"}}},
+    {"GAMES", merged(gamesContents("GAMES/"), {{"GAMES", "/"}})},
+};
+
+class DragOut : public ExportWindow, public ::testing::WithParamInterface<DragCase>
+{
+};
+
+} // namespace
+
+TEST_P(DragOut, ItemsAreWrittenFirstAndPutOnTheDragInOrder)
+{
+    const DragCase &c = GetParam();
+    openWith(kNested);
+    QMimeData drag;
+    if (!c.rows.isEmpty()) {
+        selectRows(c.rows);
+        EXPECT_TRUE(w->lvwDB_DragRow(&drag, 0));
+    } else {
+        listDirectory("$.GAMES"); // the root row drags the root's entries whatever is listed
+        QTreeWidgetItem *row = treeRowNamed(c.treeRow);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(w->tvwDB_DragRow(&drag, Browser::rowOf(w->tvwDB, row)));
+    }
+    fs::path folder;
+    EXPECT_EQ(dragged(drag, &folder), c.items);
+    EXPECT_TRUE(messages.empty());
+
+    // One private folder of the program holds every drag.
+    const fs::path privateFolder = folder.parent_path();
+    EXPECT_EQ(fs::status(privateFolder).permissions() & fs::perms::all, fs::perms::owner_all);
+    Tree expected;
+    for (const QString &item : c.items)
+        expected.merge(Tree(written.at(item.toStdString())));
+    EXPECT_EQ(hostTree(folder), expected);
+
+    // A second drag never carries the first one's items.
+    QMimeData again;
+    if (!c.rows.isEmpty())
+        EXPECT_TRUE(w->lvwDB_DragRow(&again, 0));
+    else
+        EXPECT_TRUE(w->tvwDB_DragRow(&again, Browser::rowOf(w->tvwDB, treeRowNamed(c.treeRow))));
+    fs::path second;
+    EXPECT_EQ(dragged(again, &second), c.items);
+    EXPECT_NE(second, folder);
+    EXPECT_EQ(second.parent_path(), privateFolder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DragOut,
+    ::testing::Values(DragCase{"FileRow", {"LOADER"}, "", {"LOADER", "LOADER.INF"}},
+                      DragCase{"DirectoryRow", {"GAMES"}, "", {"GAMES.INF", "GAMES"}},
+                      DragCase{
+                          "Mixed", {"LOADER", "GAMES"}, "", {"GAMES.INF", "GAMES", "LOADER", "LOADER.INF"}},
+                      DragCase{"TreeRoot", {}, "$", {"GAMES.INF", "GAMES", "LOADER", "LOADER.INF"}},
+                      DragCase{"TreeDirectory", {}, "GAMES", {"GAMES"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ExportWindow, TheRootRowLeavesTheListDeselected)
+{
+    openWith(kNested);
+    selectRows({"LOADER"});
+    QMimeData drag;
+    ASSERT_TRUE(w->tvwDB_DragRow(&drag, 0));
+    EXPECT_TRUE(w->lvwDB->selectedItems().isEmpty());
+}
+
+TEST_F(ExportWindow, FilesDroppedOnTheListGoIntoTheListedDirectoryAndTheListRefreshesAfter)
+{
+    openWith("$.SUB/\n$.OTHER/");
+    listDirectory("$.SUB");
+    writeText(host("PLAIN FILE"), "plain");
+    writeText(host("ELITE"), "elite");
+    writeText(host("ELITE.INF"), "Elite/1    00001900 0000801F 00000005 LR\n");
+    const QStringList treeBefore = treeNames();
+    std::unique_ptr<QMimeData> drop(urlsOf({host("PLAIN FILE"), host("ELITE"), host("ELITE.INF")}));
+    w->lvwDB_DropObject(drop.get(), 0);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(catalogue(TestSupport::directorySector("$.SUB")),
+              (std::vector<std::string>{"Elite/1", "PLAIN_FILE"}));
+    EXPECT_TRUE(listNames().isEmpty()); // not until the timer fires
+    expectRefreshArmedThenRun();
+    EXPECT_EQ(listNames(), (QStringList{"Elite/1", "PLAIN_FILE"}));
+    EXPECT_EQ(listRow("Elite/1")->text(1), "LR");
+    EXPECT_EQ(treeNames(), treeBefore);
+    EXPECT_TRUE(TestSupport::discIsConsistent());
+}
+
+TEST_F(ExportWindow, ADropOnATreeRowGoesIntoThatRowsDirectoryThroughTheViewsEvents)
+{
+    openWith("$.SUB/\n$.OTHER/");
+    writeText(host("NEW"), "new");
+    QTreeWidgetItem *sub = treeRowNamed("SUB");
+    ASSERT_NE(sub, nullptr);
+    std::unique_ptr<QMimeData> drop(urlsOf({host("NEW")}));
+    QWidget *viewport = w->tvwDB->viewport();
+    const QPoint at = w->tvwDB->visualItemRect(sub).center();
+    QDragEnterEvent enter(at, Qt::CopyAction, drop.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, drop.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    EXPECT_EQ(Module1::gDropRow, Browser::rowOf(w->tvwDB, sub));
+    QDropEvent dropped(at, Qt::CopyAction, drop.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &dropped);
+    EXPECT_TRUE(dropped.isAccepted());
+    EXPECT_EQ(catalogue(TestSupport::directorySector("$.SUB")), std::vector<std::string>{"NEW"});
+    // The list still shows the root, and is relisted.
+    expectRefreshArmedThenRun();
+    EXPECT_EQ(Module1::mSelectedNode, 2);
+    EXPECT_EQ(listNames(), (QStringList{"OTHER", "SUB"}));
+
+    // Off the rows, a drop goes into the directory chosen last.
+    listDirectory("$.OTHER");
+    Module1::gDropRow = -1;
+    std::unique_ptr<QMimeData> second(urlsOf({host("NEW")}));
+    w->tvwDB_DropObject(second.get(), 0);
+    EXPECT_EQ(catalogue(TestSupport::directorySector("$.OTHER")), std::vector<std::string>{"NEW"});
+    expectRefreshArmedThenRun();
+    EXPECT_EQ(listNames(), QStringList{"NEW"});
+}
+
+TEST_F(ExportWindow, ADropStopsAtTheFirstRefusalAndStillRefreshes)
+{
+    openWith("$.SUB.B 0 0 10");
+    listDirectory("$.SUB");
+    for (const char *name : {"A", "B", "C"})
+        writeText(host(name), name);
+    std::unique_ptr<QMimeData> drop(urlsOf({host("A"), host("B"), host("C")}));
+    w->lvwDB_DropObject(drop.get(), 0);
+    EXPECT_EQ(messages, std::vector<std::string>{"File B Already Exists"});
+    expectRefreshArmedThenRun();
+    EXPECT_EQ(listNames(), (QStringList{"A", "B"}));
+}
+
+TEST_F(ExportWindow, AWholeDiscComesBackThroughExportAndDrop)
+{
+    openWith(R"(
+        $.!BOOT 0 0 20 LWR
+        $.GAMES.ELITE FF1900 FF8023 1234
+        $.GAMES.ARCADE.PACMAN 3000 3000 2F00 LR
+        $.GAMES.ARCADE.EMPTY/
+        $.GAMES.NONE 0 0 0 -
+        $.TOOLS.AXB 1 2 3 R
+        $.TOOLS.A_B 4 5 6
+    )");
+    // Two names that the host sees as one.
+    const int64_t axb = TestSupport::findEntry("$.TOOLS.AXB")->offset;
+    Module1::putByte(axb + 1, static_cast<uint8_t>(Module1::GetByte(axb + 1, 0x80) | '/'));
+    w->RebuildTree();
+    const std::vector<std::string> before = catalogueLines();
+    const auto files = TestSupport::allFiles();
+    ASSERT_EQ(files.count("$.TOOLS.A/B"), 1u);
+
+    chosenFiles.push_back(host("disc"));
+    item("DirectoryExportDirectory")->trigger();
+    ASSERT_TRUE(messages.empty()) << messages[0];
+
+    ASSERT_TRUE(TestSupport::buildImage(""));
+    w->RebuildTree();
+    std::vector<fs::path> items;
+    for (const auto &item : fs::directory_iterator(host("disc")))
+        items.push_back(item.path());
+    std::sort(items.begin(), items.end());
+    std::unique_ptr<QMimeData> drop(urlsOf(items));
+    w->lvwDB_DropObject(drop.get(), 0);
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    expectRefreshArmedThenRun();
+
+    EXPECT_EQ(catalogueLines(), before);
+    EXPECT_EQ(TestSupport::allFiles(), files);
+    EXPECT_EQ(treeNames(), (QStringList{"$", "GAMES", "ARCADE", "EMPTY", "TOOLS"}));
+    EXPECT_TRUE(TestSupport::discIsConsistent());
+}

@@ -1,0 +1,28 @@
+#include "tests/support/hostfiles.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace TestSupport
+{
+
+std::map<std::string, std::string> hostTree(const fs::path &folder)
+{
+    std::map<std::string, std::string> tree;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+        const std::string path = it->path().lexically_relative(folder).generic_string();
+        if (it->is_symlink()) {
+            tree[path] = "->";
+        } else if (it->is_directory()) {
+            tree[path] = "/";
+        } else {
+            std::ifstream in(it->path(), std::ios::binary);
+            tree[path] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        }
+    }
+    return tree;
+}
+
+} // namespace TestSupport
