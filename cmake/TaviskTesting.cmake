@@ -26,15 +26,19 @@ function(tavisk_add_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;ASAN_OPTIONS=detect_leaks=0")
 endfunction()
 
-# tavisk_add_test_folder(<folder> [QT] LIBS ...)
+# tavisk_add_test_folder(<folder> [QT] [EXCLUDE files...] LIBS ...)
 # Every *_test.cpp of the calling folder is one test program; the other .cpp
-# files there are shared support compiled into each. CTest names its tests
+# files there (but those EXCLUDEd, built as a library of their own) are shared
+# support compiled into each. CTest names its tests
 # "<folder>.<Suite>.<Test>", so `ctest -R '^engine\.'` runs one folder.
 function(tavisk_add_test_folder folder)
-  cmake_parse_arguments(ARG "QT" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
   file(GLOB support CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   list(REMOVE_ITEM support ${tests})
+  foreach(f IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM support "${CMAKE_CURRENT_SOURCE_DIR}/${f}")
+  endforeach()
   set(qt "")
   if(ARG_QT)
     set(qt QT)

@@ -6,6 +6,8 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -297,6 +299,10 @@ void SimBbc::onByte(uint8_t b, const Written &written)
     {
         std::lock_guard lock(m_mutex);
         m_received.push_back({b, speed, written.at, written.writeSize});
+        if (m_lineRate > 0) {
+            const auto byteTime = std::chrono::microseconds(10'000'000 / m_lineRate);
+            m_lineIdle = std::max(m_lineIdle, written.at) + byteTime;
+        }
         if (speed != m_bbcSpeed) {
             // At the wrong speed a byte is only noise to the BBC's serial chip.
             ++m_garbled;
@@ -315,8 +321,13 @@ void SimBbc::onByte(uint8_t b, const Written &written)
                 m_inStream = false;
                 m_commands.push_back("\x1b\x02");
             } else if (escEnd && decode(m_stream, data)) {
-                m_inStream = false;
-                done = "stream";
+                if (m_transferFaults.lostStreamEnds > 0) {
+                    // The end went by unseen: everything that follows is taken as more data.
+                    --m_transferFaults.lostStreamEnds;
+                } else {
+                    m_inStream = false;
+                    done = "stream";
+                }
             }
         } else {
             m_line += static_cast<char>(b);
@@ -377,15 +388,7 @@ void SimBbc::onCommand(const std::string &cmd)
         if (faults.escError) {
             reply("\x1b\x02");
         } else {
-            {
-                std::lock_guard lock(m_mutex);
-                std::vector<uint8_t> &disc = m_discs[m_writeDrive];
-                const size_t at = static_cast<size_t>(m_writeFirst) * 256;
-                if (disc.size() < at + data.size())
-                    disc.resize(at + data.size());
-                std::copy(data.begin(), data.end(), disc.begin() + static_cast<long>(at));
-            }
-            reply(std::to_string(crc16(stream)) + "\n\r");
+            storeWrittenStream(stream, data);
         }
     } else if (cmd[0] == ' ' && cmd.size() > 3 && cmd[1] == 'S') {
         const int rate = std::stoi(cmd.substr(2));
@@ -397,6 +400,7 @@ void SimBbc::onCommand(const std::string &cmd)
         sendBanner();
     } else if (cmd == "B\r") {
         reply(std::to_string(faults.bufferSize) + "\n\r");
+    } else if (transferStarCommand(cmd)) {
     } else if (cmd[0] == '*') {
         sendBanner();
     } else if (cmd[0] == 'A' && blockNumbers(cmd, drive, first, count)) {
@@ -404,6 +408,10 @@ void SimBbc::onCommand(const std::string &cmd)
         readSectors(drive, first, count);
         return;
     } else if (cmd[0] == 'a' && blockNumbers(cmd, drive, first, count)) {
+        if (transferWriteRefused()) {
+            record(cmd);
+            return;
+        }
         {
             std::lock_guard lock(m_mutex);
             m_inStream = true;
@@ -414,6 +422,10 @@ void SimBbc::onCommand(const std::string &cmd)
         }
         sendBanner();
     } else if (cmd[0] == 'c' && blockNumbers(cmd, drive, first, count)) {
+        if (transferCrcFaults(drive, first, count)) {
+            record(cmd);
+            return;
+        }
         bool ok = false;
         const std::vector<uint8_t> data = sectors(drive, first, count, ok);
         reply(ok && !faults.escError ? std::to_string(crc16(data)) + "\n\r" : std::string("\x1b\x02"));
@@ -440,6 +452,8 @@ void SimBbc::readSectors(int drive, int64_t first, int64_t count)
         std::lock_guard lock(m_mutex);
         faults = m_faults;
     }
+    if (transferReadFaults(drive, first, count, faults))
+        return;
     bool ok = false;
     std::vector<uint8_t> data = sectors(drive, first, count, ok);
     if (!ok || faults.escError) {
@@ -478,6 +492,7 @@ void SimBbc::sendBanner()
 
 void SimBbc::reply(const std::string &bytes)
 {
+    waitForLine();
     bool split = false;
     std::string out = bytes;
     {
@@ -489,13 +504,197 @@ void SimBbc::reply(const std::string &bytes)
                 c = static_cast<char>(c ^ 0x5A);
         }
     }
+    int rate = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        rate = m_lineRate;
+        m_sentBytes += static_cast<int64_t>(out.size());
+    }
     if (split && out.size() > 1) {
         sendRaw(out.substr(0, out.size() / 2));
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
         sendRaw(out.substr(out.size() / 2));
+    } else if (rate > 0) {
+        // The bytes leave at the line rate, a few at a time.
+        const auto start = std::chrono::steady_clock::now();
+        constexpr size_t kChunk = 16;
+        for (size_t at = 0; at < out.size(); at += kChunk) {
+            const size_t n = std::min(kChunk, out.size() - at);
+            sendRaw(out.substr(at, n));
+            std::this_thread::sleep_until(
+                start + std::chrono::microseconds(static_cast<int64_t>(at + n) * 10'000'000 / rate));
+        }
     } else {
         sendRaw(out);
     }
+}
+
+// The transfers' side of the BBC.
+
+void SimBbc::setTransferFaults(const TransferFaults &faults)
+{
+    std::lock_guard lock(m_mutex);
+    m_transferFaults = faults;
+}
+
+void SimBbc::setLineRate(int baud)
+{
+    std::lock_guard lock(m_mutex);
+    m_lineRate = baud;
+}
+
+int64_t SimBbc::sentBytes()
+{
+    std::lock_guard lock(m_mutex);
+    return m_sentBytes;
+}
+
+void SimBbc::waitForLine()
+{
+    std::chrono::steady_clock::time_point idle;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_lineRate <= 0)
+            return;
+        idle = m_lineIdle;
+    }
+    // The BBC answers only once the program's last byte has arrived at the line rate.
+    std::this_thread::sleep_until(idle);
+}
+
+bool SimBbc::hitsBadSector(int64_t first, int64_t count)
+{
+    const std::set<int64_t> &bad = m_transferFaults.badSectors;
+    const auto it = bad.lower_bound(first);
+    return it != bad.end() && *it < first + count;
+}
+
+bool SimBbc::transferStarCommand(const std::string &cmd)
+{
+    if (cmd.rfind("*MOUNT", 0) == 0) {
+        std::lock_guard lock(m_mutex);
+        m_mountedDrive = std::atoi(cmd.c_str() + 6);
+        return false;
+    }
+    if (cmd != "*FREE\r")
+        return false;
+    // The mounted disc's own map gives its free and used sectors, as ADFS prints them.
+    int64_t total = 0;
+    int64_t free = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        const std::vector<uint8_t> &disc = m_discs[m_mountedDrive];
+        if (disc.size() >= 512) {
+            total = disc[0xFC] | (disc[0xFD] << 8) | (disc[0xFE] << 16);
+            for (int i = 0; i < disc[0x1FE] / 3; ++i)
+                free += disc[0x100 + 3 * i] | (disc[0x101 + 3 * i] << 8) | (disc[0x102 + 3 * i] << 16);
+        }
+    }
+    char text[128];
+    std::snprintf(
+        text, sizeof text, "%06llX Sectors = %lld Bytes Free\n\r%06llX Sectors = %lld Bytes Used\n\r",
+        static_cast<unsigned long long>(free), static_cast<long long>(free * 256),
+        static_cast<unsigned long long>(total - free), static_cast<long long>((total - free) * 256));
+    Faults faults;
+    {
+        std::lock_guard lock(m_mutex);
+        faults = m_faults;
+    }
+    reply(text + applyCase(std::string(Module7::kReadyBanner), faults.bannerCase) + faults.bannerEnding);
+    return true;
+}
+
+bool SimBbc::transferReadFaults(int, int64_t first, int64_t count, Faults &faults)
+{
+    bool bad = false;
+    {
+        std::lock_guard lock(m_mutex);
+        TransferFaults &t = m_transferFaults;
+        bad = hitsBadSector(first, count);
+        if (!bad && first == 0 && count == 2)
+            return false;
+        if (!bad && t.silentReads > 0) {
+            --t.silentReads;
+            return true;
+        }
+        if (!bad && t.wrongCrcReads > 0) {
+            --t.wrongCrcReads;
+            faults.wrongCrc = true;
+        } else if (!bad && t.noiseReads > 0) {
+            --t.noiseReads;
+            faults.noiseBytes = 3;
+        }
+    }
+    if (bad)
+        reply(std::string("\x41\x42\x43\x1b\x02"));
+    return bad;
+}
+
+bool SimBbc::transferCrcFaults(int, int64_t first, int64_t count)
+{
+    std::string answer;
+    {
+        std::lock_guard lock(m_mutex);
+        TransferFaults &t = m_transferFaults;
+        if (t.silentCrcRequests > 0) {
+            --t.silentCrcRequests;
+            return true;
+        }
+        if (t.crcRequestsWithoutDigits > 0) {
+            --t.crcRequestsWithoutDigits;
+            answer = "??\n\r";
+        } else if (hitsBadSector(first, count)) {
+            answer = "\x1b\x02";
+        } else {
+            return false;
+        }
+    }
+    reply(answer);
+    return true;
+}
+
+bool SimBbc::transferWriteRefused()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_transferFaults.silentWrites <= 0)
+        return false;
+    --m_transferFaults.silentWrites;
+    return true;
+}
+
+void SimBbc::storeWrittenStream(const std::vector<uint8_t> &stream, const std::vector<uint8_t> &data)
+{
+    bool failed = false;
+    bool answer = true;
+    uint16_t crc = crc16(stream);
+    {
+        std::lock_guard lock(m_mutex);
+        TransferFaults &t = m_transferFaults;
+        std::vector<uint8_t> &disc = m_discs[m_writeDrive];
+        const size_t at = static_cast<size_t>(m_writeFirst) * 256;
+        if (disc.size() < at + data.size())
+            disc.resize(at + data.size());
+        // Every sector but a bad one is written; a bad one keeps what it held.
+        for (size_t s = 0; s * 256 < data.size(); ++s) {
+            if (t.badSectors.count(m_writeFirst + static_cast<int64_t>(s))) {
+                failed = true;
+                continue;
+            }
+            std::copy_n(data.begin() + static_cast<long>(s * 256), 256,
+                        disc.begin() + static_cast<long>(at + s * 256));
+        }
+        if (!failed && t.lostWriteCrcs > 0) {
+            --t.lostWriteCrcs;
+            answer = false;
+        } else if (!failed && t.wrongWriteCrcs > 0) {
+            --t.wrongWriteCrcs;
+            ++crc;
+        }
+    }
+    if (failed)
+        reply("\x1b\x02");
+    else if (answer)
+        reply(std::to_string(crc) + "\n\r");
 }
 
 // ---- The console's star commands

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +35,22 @@ struct Faults {
     std::string bannerEnding = "\r"; // what follows ReadyBanner
     int bannerCase = 0;              // 0 as it is, 1 upper case, 2 lower case
     int bufferSize = 4096;           // the reply to BufferSizeCmd
+};
+
+// Faults of the transfer commands. Each count strikes that many times and then clears itself,
+// so that the program's retries can succeed. The read of the free space map (sectors 0 and 1)
+// is spared the counted faults, so that they strike the blocks of a transfer.
+struct TransferFaults {
+    std::set<int64_t> badSectors;     // reading or writing any of these fails with EscError
+    int silentReads = 0;              // block reads (A) left unanswered
+    int wrongCrcReads = 0;            // block reads whose CRC line is off by one
+    int noiseReads = 0;               // block reads with stray data bytes before EscEnd
+    int silentCrcRequests = 0;        // CRC requests (c) left unanswered
+    int crcRequestsWithoutDigits = 0; // CRC requests answered with a line without a number
+    int silentWrites = 0;             // write requests (a) that get no ReadyBanner
+    int lostStreamEnds = 0;           // written streams whose EscEnd the BBC misses: it reads on
+    int lostWriteCrcs = 0;            // written streams stored but not answered
+    int wrongWriteCrcs = 0;           // written streams answered with a CRC off by one
 };
 
 // What a star command does on the simulated BBC (the console's commands).
@@ -88,6 +105,12 @@ public:
     // Waits until the BBC has dealt with n commands; false after the time-out.
     bool waitForCommands(size_t n, std::chrono::milliseconds timeout);
 
+    // The transfers' side: fault switches, the line rate, and the bytes the BBC sent.
+    void setTransferFaults(const TransferFaults &faults);
+    // Both directions of the line take the time their bytes need at this rate (0: no delay).
+    void setLineRate(int baud);
+    int64_t sentBytes();
+
 private:
     void run();
     struct Written {
@@ -102,6 +125,14 @@ private:
     void reply(const std::string &bytes);
     void sendBanner();
     void readSectors(int drive, int64_t first, int64_t count);
+    // The transfer commands' parts of the BBC; each answers true when it dealt with the command.
+    bool transferStarCommand(const std::string &cmd);
+    bool transferReadFaults(int drive, int64_t first, int64_t count, Faults &faults);
+    bool transferCrcFaults(int drive, int64_t first, int64_t count);
+    bool transferWriteRefused();
+    void storeWrittenStream(const std::vector<uint8_t> &stream, const std::vector<uint8_t> &data);
+    bool hitsBadSector(int64_t first, int64_t count);
+    void waitForLine();
     // The console's exchanges: a star command with a reply of its own (false for any other), and
     // the echo of ErrorBanner that asks for the error text.
     bool starCommand(const std::string &cmd);
@@ -136,6 +167,13 @@ private:
     int m_writeDrive = 0;
     int64_t m_writeFirst = 0;
     int64_t m_writeCount = 0;
+
+    TransferFaults m_transferFaults;
+    int m_mountedDrive = 0;
+    int m_lineRate = 0;
+    // When the last byte from the program has fully arrived, at the line rate.
+    std::chrono::steady_clock::time_point m_lineIdle{};
+    int64_t m_sentBytes = 0;
 };
 
 } // namespace sim
