@@ -27,8 +27,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-bool s_running = false;
-
 bool menuCheck(const char *menu, const char *item)
 {
     const frmMainMenu *bar = frmMainMenu::existing();
@@ -48,7 +46,7 @@ Hooks hooks{
 
 bool running()
 {
-    return s_running;
+    return SerialOperation::running();
 }
 
 } // namespace Transfers
@@ -59,16 +57,6 @@ namespace
 using Transfer::Block;
 using Transfer::BlockLoop;
 using Transfer::Outcome;
-
-// One serial transfer at a time; the flag is module state, so it outlives any window.
-class RunningGuard
-{
-public:
-    RunningGuard() { s_running = true; }
-    ~RunningGuard() { s_running = false; }
-    RunningGuard(const RunningGuard &) = delete;
-    RunningGuard &operator=(const RunningGuard &) = delete;
-};
 
 void trace(const std::string &text)
 {
@@ -304,9 +292,10 @@ namespace Module8
 
 bool RX_DISC(int32_t drive, int32_t mode, fs::path &file)
 {
-    if (s_running)
+    // One serial operation at a time: a transfer never interleaves with a console command or a sender.
+    const SerialOperation operation;
+    if (!operation.claimed())
         return false;
-    RunningGuard guard;
     const bool checkBefore = Transfers::hooks.checkBeforeTransfer && Transfers::hooks.checkBeforeTransfer();
     Module1::TXAbort = false;
     const std::optional<int> sectorsPerBlock = startSession();
@@ -449,9 +438,9 @@ Step writeBlock(int32_t drive, const Block &block, const std::vector<uint8_t> &d
 
 void TX_DISC(int32_t drive, int32_t mode)
 {
-    if (s_running)
+    const SerialOperation operation;
+    if (!operation.claimed())
         return;
-    RunningGuard guard;
     const bool checkFirst = Transfers::hooks.checkBeforeTransfer && Transfers::hooks.checkBeforeTransfer();
     Module1::TXAbort = false;
     const std::optional<int> sectorsPerBlock = startSession();
