@@ -32,6 +32,11 @@ std::optional<std::filesystem::path> platformDialog(const Request &request)
 }
 } // namespace
 
+QString discImagesFilter()
+{
+    return QStringLiteral("Disc Images (*.adf *.adl *.dat *.ADF *.ADL *.DAT)");
+}
+
 std::optional<std::filesystem::path> choose(const Request &request)
 {
     return chooser ? chooser(request) : platformDialog(request);

@@ -26,6 +26,9 @@ struct Request {
 using Chooser = std::function<std::optional<std::filesystem::path>(const Request &request)>;
 extern Chooser chooser;
 
+// The filter of every dialog that asks for a disc image file.
+QString discImagesFilter();
+
 // Runs the hook, or the platform's dialog when none is set.
 std::optional<std::filesystem::path> choose(const Request &request);
 

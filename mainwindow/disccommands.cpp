@@ -2,9 +2,9 @@
 
 #include "mainwindow/frmmain.h"
 
+#include "appshell/hostdialogs.h"
 #include "appshell/uihooks.h"
 #include "engine/engine.h"
-#include "appshell/hostdialogs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,7 +14,6 @@ namespace fs = std::filesystem;
 namespace
 {
 
-const QString kDiscImagesFilter = QStringLiteral("Disc Images (*.adf *.adl *.dat *.ADF *.ADL *.DAT)");
 const QString kAnyFilter = QStringLiteral("Any (*)");
 
 QString plainTitle()
@@ -91,7 +90,7 @@ bool frmMain::DiscOpenDiscImage_Action()
         return false;
     const QString start = Module1::gsFile ? HostDialogs::toText(Module1::gsFile->parent_path()) : QString();
     if (const std::optional<fs::path> file =
-            HostDialogs::choose({HostDialogs::Kind::OpenFile, kDiscImagesFilter, start}))
+            HostDialogs::choose({HostDialogs::Kind::OpenFile, HostDialogs::discImagesFilter(), start}))
         OpenDisc(*file);
     return false;
 }

@@ -322,12 +322,7 @@ bool frmCLI::EditFindNext_Action()
 
 bool frmCLI::FileSaveFile_Action()
 {
-    QPointer<frmCLI> self(this);
-    const std::optional<std::filesystem::path> chosen =
-        HostDialogs::choose({HostDialogs::Kind::SaveFile, QString(), gName, this});
-    if (!self || !chosen)
-        return false;
-    TextPane::saveText(m_text, HostDialogs::toText(*chosen));
+    TextPane::saveAs(*this, gName, m_text);
     return false;
 }
 

@@ -447,8 +447,7 @@ void TX_DISC(int32_t drive, int32_t mode)
     if (!sectorsPerBlock)
         return;
     const std::optional<fs::path> chosen =
-        HostDialogs::choose({HostDialogs::Kind::OpenFile,
-                             QStringLiteral("Disc Images (*.adl *.adf *.dat *.ADL *.ADF *.DAT)"), QString()});
+        HostDialogs::choose({HostDialogs::Kind::OpenFile, HostDialogs::discImagesFilter(), QString()});
     if (!chosen)
         return;
     const fs::path file = *chosen;

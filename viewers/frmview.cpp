@@ -377,12 +377,7 @@ bool frmView::EditFindNext_Action()
 
 bool frmView::FileSaveFile_Action()
 {
-    QPointer<frmView> self(this);
-    const std::optional<std::filesystem::path> chosen =
-        HostDialogs::choose({HostDialogs::Kind::SaveFile, QString(), gName, this});
-    if (!self || !chosen)
-        return false;
-    TextPane::saveText(m_text, HostDialogs::toText(*chosen));
+    TextPane::saveAs(*this, gName, m_text);
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "viewers/textpane.h"
 
+#include "appshell/hostdialogs.h"
 #include "appshell/latin1text.h"
 #include "engine/image.h"
 #include "viewers/frmfind.h"
@@ -16,7 +17,9 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace TextPane
 {
@@ -114,6 +117,16 @@ std::optional<int32_t> find(QPlainTextEdit &pane)
 int32_t findNext(QPlainTextEdit &pane, int32_t fp)
 {
     return fp == -1 ? -1 : searchFrom(pane, fp + 1);
+}
+
+void saveAs(QWidget &window, const QString &defaultName, const QString &text)
+{
+    QPointer<QWidget> alive(&window);
+    const std::optional<std::filesystem::path> chosen =
+        HostDialogs::choose({HostDialogs::Kind::SaveFile, QString(), defaultName, &window});
+    if (!alive || !chosen)
+        return;
+    saveText(text, HostDialogs::toText(*chosen));
 }
 
 void saveText(const QString &text, const QString &file)

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QPlainTextEdit;
+class QWidget;
 class QTextCharFormat;
 
 namespace TextPane
@@ -29,6 +30,9 @@ std::optional<int32_t> find(QPlainTextEdit &pane);
 // Does nothing (answers -1) while fp is -1.
 int32_t findNext(QPlainTextEdit &pane, int32_t fp);
 
+// Save File: the save dialog over window (defaultName suggested), then saveText; nothing when the
+// dialog was cancelled or the window closed meanwhile.
+void saveAs(QWidget &window, const QString &defaultName, const QString &text);
 // Save File's writing: the text as one line followed by CR LF, Latin-1, replacing the file only
 // once it is wholly written; a failure is reported and the text kept.
 void saveText(const QString &text, const QString &file);
