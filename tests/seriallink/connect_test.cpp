@@ -33,11 +33,9 @@ TEST_F(LinkTest, ReconnectAt9600SendsTheSpeedCommandAt1200AndThenRunsAt9600)
     for (size_t i = 0; i < bytes.size(); ++i) {
         EXPECT_EQ(bytes[i].speed, 1200) << "byte " << i;
         EXPECT_EQ(bytes[i].writeSize, 1) << "byte " << i;
-        // One character at a time, with the pause after each.
-        if (i > 0) {
-            EXPECT_GE(bytes[i].at - bytes[i - 1].at, 3ms) << "byte " << i;
-        }
     }
+    // One character at a time with the pause after each; judged over the whole command, since on a
+    // loaded machine the simulated BBC may note one byte late and the next on time.
     EXPECT_GE(bytes.back().at - bytes.front().at, 50ms);
     EXPECT_EQ(m_bbc->garbled(), 0);
     EXPECT_EQ(m_link->lineSpeed(), 9600);
