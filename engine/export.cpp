@@ -1,5 +1,6 @@
 #include "engine/export.h"
 
+#include "engine/ascii.h"
 #include "engine/catalogue.h"
 #include "engine/hostnames.h"
 #include "engine/image.h"
@@ -18,13 +19,6 @@ namespace
 {
 
 constexpr const char *kLinkInTheWay = "a symbolic link is in the way";
-
-std::string upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
-    return text;
-}
 
 std::string errnoReason(int error)
 {
@@ -53,10 +47,13 @@ std::string distinctHostName(const std::string &catalogueName, std::unordered_se
 {
     const std::string safe = Module2::ADFS_TO_MAC(catalogueName);
     std::string host = safe;
-    for (int n = 2; taken.contains(upper(host)) || taken.contains(upper(sidecarName(host))); ++n)
+    const auto isTaken = [&](const std::string &name) {
+        return taken.contains(Ascii::upper(name)) || taken.contains(Ascii::upper(sidecarName(name)));
+    };
+    for (int n = 2; isTaken(host); ++n)
         host = Export::numberedName(safe, n);
-    taken.insert(upper(host));
-    taken.insert(upper(sidecarName(host)));
+    taken.insert(Ascii::upper(host));
+    taken.insert(Ascii::upper(sidecarName(host)));
     return host;
 }
 

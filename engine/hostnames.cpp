@@ -1,17 +1,14 @@
 #include "engine/hostnames.h"
 
+#include "engine/ascii.h"
 #include "engine/catalogue.h"
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace
 {
-
-char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 bool isPrintableByte(unsigned char c)
 {
@@ -24,7 +21,7 @@ bool isDeviceName(std::string base)
 {
     while (!base.empty() && base.back() == ' ')
         base.pop_back();
-    std::transform(base.begin(), base.end(), base.begin(), upper);
+    base = Ascii::upper(std::move(base));
     static const std::array<const char *, 6> names = {"CON", "PRN", "AUX", "NUL", "COM", "LPT"};
     for (const char *n : names) {
         if (base == n)
@@ -141,7 +138,7 @@ bool endsWithNoCase(const std::string &name, const std::string &suffix)
     if (name.size() < suffix.size())
         return false;
     return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                      [](char a, char b) { return upper(a) == upper(b); });
+                      [](char a, char b) { return Ascii::upper(a) == Ascii::upper(b); });
 }
 
 } // namespace HostNames

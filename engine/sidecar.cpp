@@ -1,5 +1,6 @@
 #include "engine/sidecar.h"
 
+#include "engine/ascii.h"
 #include "engine/catalogue.h"
 #include "engine/export.h"
 #include "engine/hostnames.h"
@@ -10,11 +11,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-
-char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 std::string trimSpaces(const std::string &s)
 {
@@ -74,7 +70,7 @@ Access accessOf(const std::string &attributes)
 {
     Access access;
     for (const char c : attributes) {
-        const char u = upper(c);
+        const char u = Ascii::upper(c);
         access.read = access.read || u == 'R';
         access.write = access.write || u == 'W';
         access.locked = access.locked || u == 'L';
