@@ -2,6 +2,7 @@
 
 #include "engine/ascii.h"
 #include "engine/catalogue.h"
+#include "engine/sidecar.h"
 
 #include <algorithm>
 #include <array>
@@ -71,9 +72,13 @@ std::string ADFS_TO_MAC(const std::string &name)
         return std::string(host.size(), '_');
     const size_t dot = host.find('.');
     const size_t baseEnd = dot == std::string::npos ? host.size() : dot;
-    if (!isDeviceName(host.substr(0, baseEnd)))
-        return host;
-    return host.substr(0, baseEnd) + "_" + host.substr(baseEnd);
+    if (isDeviceName(host.substr(0, baseEnd)))
+        host.insert(baseEnd, "_");
+    // The import passes over a sidecar's or a folder record's name as no item of its own; the
+    // entry's sidecar keeps its true name.
+    if (InfSidecar::isPassedOver(host))
+        host += '_';
+    return host;
 }
 
 std::string GetDosName(int32_t dirSector, int32_t slot)
