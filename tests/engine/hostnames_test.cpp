@@ -122,8 +122,10 @@ TEST(HostNames, ConvertsANameReadForTheCatalogue)
 TEST(HostNames, CatalogueNamesComeBackThroughTheirSidecarLine)
 {
     // The host name may differ; the sidecar carries the catalogue name itself.
-    for (const std::string n :
-         {"..", "A/B", "A.B", "X:Y\\Z", "CON", "COM1", "$", "!BOOT", "ABCDEFGHIJ", ".A"}) {
+    for (const std::string n : {"..", "A/B", "A.B", "X:Y\\Z", "CON", "COM1", "$", "!BOOT", "ABCDEFGHIJ", ".A",
+                                "A\x01"
+                                "B",
+                                "T\tAB", "DEL\x7F", "X.INF", "A.DS_STORE"}) {
         const std::string host = Module2::ADFS_TO_MAC(n);
         EXPECT_FALSE(host.empty() || host == "." || host == "..");
         const auto fields = InfSidecar::parseFileLine(
