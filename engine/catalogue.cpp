@@ -1,5 +1,6 @@
 #include "engine/catalogue.h"
 
+#include "engine/ascii.h"
 #include "engine/image.h"
 #include "engine/walk.h"
 
@@ -9,17 +10,6 @@
 
 namespace
 {
-
-char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string upperCase(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), upper);
-    return s;
-}
 
 // Bytes of a field as 7-bit characters.
 std::string field7(int64_t offset, int length)
@@ -78,8 +68,8 @@ bool directoryFull(int64_t dirSector)
 
 int compareNames(const std::string &a, const std::string &b)
 {
-    const std::string ua = upperCase(a);
-    const std::string ub = upperCase(b);
+    const std::string ua = Ascii::upper(a);
+    const std::string ub = Ascii::upper(b);
     const size_t n = std::min(ua.size(), ub.size());
     for (size_t i = 0; i < n; ++i) {
         const auto ca = static_cast<unsigned char>(ua[i]);
@@ -184,9 +174,9 @@ std::string GetName(int32_t dirSector, int32_t slot)
 
 int32_t GetPos(int32_t dirSector, const std::string &name)
 {
-    const std::string wanted = upperCase(name);
+    const std::string wanted = Ascii::upper(name);
     for (const Catalogue::Entry entry : Catalogue::entries(dirSector))
-        if (upperCase(entry.name()) == wanted)
+        if (Ascii::upper(entry.name()) == wanted)
             return entry.slot;
     return -1;
 }

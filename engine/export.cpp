@@ -1,5 +1,6 @@
 #include "engine/export.h"
 
+#include "engine/ascii.h"
 #include "engine/catalogue.h"
 #include "engine/hostnames.h"
 #include "engine/image.h"
@@ -18,13 +19,6 @@ namespace
 {
 
 constexpr const char *kLinkInTheWay = "a symbolic link is in the way";
-
-std::string upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; });
-    return text;
-}
 
 std::string errnoReason(int error)
 {
@@ -53,19 +47,23 @@ std::string distinctHostName(const std::string &catalogueName, std::unordered_se
 {
     const std::string safe = Module2::ADFS_TO_MAC(catalogueName);
     std::string host = safe;
-    for (int n = 2; taken.contains(upper(host)) || taken.contains(upper(sidecarName(host))); ++n)
+    const auto isTaken = [&](const std::string &name) {
+        return taken.contains(Ascii::upper(name)) || taken.contains(Ascii::upper(sidecarName(name)));
+    };
+    for (int n = 2; isTaken(host); ++n)
         host = Export::numberedName(safe, n);
-    taken.insert(upper(host));
-    taken.insert(upper(sidecarName(host)));
+    taken.insert(Ascii::upper(host));
+    taken.insert(Ascii::upper(sidecarName(host)));
     return host;
 }
 
+// The names joined for a message; a line end inside a name is shown as the "_" it became.
 std::string joined(const std::vector<std::string> &names)
 {
     std::string text;
     for (const std::string &name : names)
         text += (text.empty() ? "" : ", ") + name;
-    return text;
+    return InfSidecar::withoutLineEnds(text);
 }
 
 // "$" and the names down to the directory at dirSector, then the names below it.
@@ -222,6 +220,8 @@ bool Exporter::entry(const fs::path &into, int32_t dirSector, int32_t slot, bool
     const std::string host = distinctHostName(name, m_taken[into]);
     const auto where = [&] { return cataloguePath(dirSector, {name}); };
     m_entered.insert(dirSector);
+    if (!InfSidecar::carriesName(name))
+        m_lineEnds.push_back(where());
     if (!entry.isDirectory()) {
         if (!fileEntry(into, host, entry, furtherSpace, where))
             return false;
@@ -290,6 +290,8 @@ bool Exporter::walkInto(const fs::path &top, int32_t dirSector, const std::funct
                                                              [&] { return pathTo(in.trail, &name); });
         if (!written)
             return Catalogue::Step::Stop;
+        if (!InfSidecar::carriesName(name))
+            m_lineEnds.push_back(pathTo(in.trail, &name));
         next = here.folder / host;
         Module1::doEvents();
         return Catalogue::Step::Go;
@@ -305,11 +307,16 @@ bool Exporter::walkInto(const fs::path &top, int32_t dirSector, const std::funct
 
 bool Exporter::finish()
 {
-    if (m_failed)
+    if (m_failed) {
         Module1::showMessage(m_failure);
-    else if (!m_damaged.empty())
-        Module1::showMessage("Damaged Entries Exported In Part : " + joined(m_damaged));
+    } else {
+        if (!m_damaged.empty())
+            Module1::showMessage("Damaged Entries Exported In Part : " + joined(m_damaged));
+        if (!m_lineEnds.empty())
+            Module1::showMessage("Line Ends In Names Exported As _ : " + joined(m_lineEnds));
+    }
     m_damaged.clear();
+    m_lineEnds.clear();
     return !m_failed;
 }
 

@@ -32,8 +32,9 @@ std::string numberedName(const std::string &hostName, int number);
 // drag. Every host item it writes lies under the root and is named by the safe mapping of its catalogue
 // name; two entries of one folder never get the same host name (the later one is numbered). The first
 // write that fails stops the export; an entry whose bytes reach past the image, and a directory that
-// cannot be followed (met already, too deep or damaged), are written as far as they are sound. finish()
-// then says so in one message, once the caller has put its cursor back.
+// cannot be followed (met already, too deep or damaged), are written as far as they are sound; a name
+// holding a line end, which no sidecar line can carry, is written with "_" in its place. finish() then
+// says so, one message for each of the two, once the caller has put its cursor back.
 class Exporter
 {
 public:
@@ -48,7 +49,8 @@ public:
     // Pending events run after each entry written. False once the export has failed.
     bool contents(const std::filesystem::path &folder, int32_t dirSector);
     // Shows "Cannot Export : <path> (<reason>)" for the write that failed, or else one message naming
-    // the entries written only in part. True when every write succeeded.
+    // the entries written only in part and one naming those whose line ends became "_". True when
+    // every write succeeded.
     bool finish();
 
     const std::vector<std::filesystem::path> &items() const { return m_items; }
@@ -79,6 +81,8 @@ private:
     std::string m_failure;
     std::vector<std::filesystem::path> m_items;
     std::vector<std::string> m_damaged;
+    // Catalogue paths of the entries whose names hold a line end, in the order met.
+    std::vector<std::string> m_lineEnds;
     // Host names given so far in each folder, upper-cased (hosts that ignore case see them as one).
     std::map<std::filesystem::path, std::unordered_set<std::string>> m_taken;
     // Directory blocks entered so far: a block met a second time is not followed again.

@@ -1,17 +1,15 @@
 #include "engine/hostnames.h"
 
+#include "engine/ascii.h"
 #include "engine/catalogue.h"
+#include "engine/sidecar.h"
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace
 {
-
-char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 bool isPrintableByte(unsigned char c)
 {
@@ -24,7 +22,7 @@ bool isDeviceName(std::string base)
 {
     while (!base.empty() && base.back() == ' ')
         base.pop_back();
-    std::transform(base.begin(), base.end(), base.begin(), upper);
+    base = Ascii::upper(std::move(base));
     static const std::array<const char *, 6> names = {"CON", "PRN", "AUX", "NUL", "COM", "LPT"};
     for (const char *n : names) {
         if (base == n)
@@ -74,9 +72,13 @@ std::string ADFS_TO_MAC(const std::string &name)
         return std::string(host.size(), '_');
     const size_t dot = host.find('.');
     const size_t baseEnd = dot == std::string::npos ? host.size() : dot;
-    if (!isDeviceName(host.substr(0, baseEnd)))
-        return host;
-    return host.substr(0, baseEnd) + "_" + host.substr(baseEnd);
+    if (isDeviceName(host.substr(0, baseEnd)))
+        host.insert(baseEnd, "_");
+    // The import passes over a sidecar's or a folder record's name as no item of its own; the
+    // entry's sidecar keeps its true name.
+    if (InfSidecar::isPassedOver(host))
+        host += '_';
+    return host;
 }
 
 std::string GetDosName(int32_t dirSector, int32_t slot)
@@ -141,7 +143,7 @@ bool endsWithNoCase(const std::string &name, const std::string &suffix)
     if (name.size() < suffix.size())
         return false;
     return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                      [](char a, char b) { return upper(a) == upper(b); });
+                      [](char a, char b) { return Ascii::upper(a) == Ascii::upper(b); });
 }
 
 } // namespace HostNames

@@ -10,7 +10,9 @@ namespace Module2
 // The host file name of a catalogue name. "/", "\", ":", control characters and bytes of
 // 128 or more become "_"; an empty name, "." and ".." become underscores; a name whose part
 // before the first "." is a device name of the hosts (CON, PRN, AUX, NUL, COM, LPT, COM1 to
-// COM9, LPT1 to LPT9) gets "_" after that part. The result is always one plain item of a folder.
+// COM9, LPT1 to LPT9) gets "_" after that part; a name the import would pass over (ending in
+// ".INF" or ".DS_STORE", in either case) gets "_" at the end. The result is always one plain item
+// of a folder.
 std::string ADFS_TO_MAC(const std::string &name);
 // The host file name of the entry in that slot.
 std::string GetDosName(int32_t dirSector, int32_t slot);

@@ -109,8 +109,33 @@ struct NewEntry {
     bool dfsName = false; // the name starts with a DFS directory letter and "."
 };
 
+// The name as the catalogue reads it back: bit 7 of a name byte is an attribute, and a CR ends
+// the name.
+std::string storedForm(std::string name)
+{
+    for (char &c : name)
+        c = static_cast<char>(c & 0x7F);
+    name.erase(std::min(name.find('\r'), name.size()));
+    return name;
+}
+
+// A name whose first byte is NUL would read as the end of the catalogue and hide the entries
+// after it.
+bool isUsableName(const std::string &name)
+{
+    return !name.empty() && name.front() != '\0';
+}
+
+// The catalogue name of a host file that has no sidecar, or whose sidecar gives no name. True
+// after a message when the host name gives none either.
+bool takeHostName(const std::string &host, NewEntry &entry)
+{
+    entry.name = HostNames::catalogueName(host);
+    return entry.name.empty() && refuse("Bad File Name : " + host);
+}
+
 // Fills entry from the file's sidecar. True after a message when the sidecar cannot be used.
-bool readFileSidecar(const fs::path &sidecar, int64_t hostLength, NewEntry &entry)
+bool readFileSidecar(const fs::path &sidecar, const std::string &host, int64_t hostLength, NewEntry &entry)
 {
     const std::string sidecarName = HostNames::hostName(sidecar);
     std::string line;
@@ -121,16 +146,22 @@ bool readFileSidecar(const fs::path &sidecar, int64_t hostLength, NewEntry &entr
         read == InfSidecar::ReadResult::ok ? InfSidecar::parseFileLine(line) : std::nullopt;
     if (!fields)
         return refuse("Bad .INF File : " + sidecarName);
-    entry.name = HostNames::convertName(fields->name);
+    if (fields->layout == InfSidecar::Layout::none)
+        return takeHostName(host, entry);
+    entry.name = HostNames::convertName(storedForm(fields->name));
+    if (!isUsableName(entry.name))
+        return refuse("Bad .INF File : " + sidecarName);
     entry.load = fields->load;
     entry.exec = fields->exec;
     entry.access = InfSidecar::accessOf(fields->attributes);
-    entry.dfsName = fields->layout == InfSidecar::Layout::InfShortLayout;
+    // Other tools write the free form with DFS names, "$.GAME" or "A.GAME".
+    entry.dfsName =
+        fields->layout == InfSidecar::Layout::InfShortLayout ||
+        (fields->layout == InfSidecar::Layout::freeForm && entry.name.size() >= 2 && entry.name[1] == '.');
     // A sidecar length that needs more sectors than the host file's bytes would make the entry
     // cover sectors that hold nothing of it: the host length is recorded instead.
-    entry.length = Catalogue::sectorsFor(fields->length) <= Catalogue::sectorsFor(hostLength)
-                       ? fields->length
-                       : static_cast<uint32_t>(hostLength);
+    if (fields->length && Catalogue::sectorsFor(*fields->length) <= Catalogue::sectorsFor(hostLength))
+        entry.length = *fields->length;
     return false;
 }
 
@@ -191,14 +222,9 @@ bool importHostFile(int32_t dirSector, const fs::path &file)
     entry.length = static_cast<uint32_t>(hostLength);
     const fs::path sidecar = InfSidecar::sidecarPath(file);
     std::error_code ec;
-    if (fs::exists(sidecar, ec)) {
-        if (readFileSidecar(sidecar, hostLength, entry))
-            return true;
-    } else {
-        entry.name = HostNames::catalogueName(host);
-        if (entry.name.empty())
-            return refuse("Bad File Name : " + host);
-    }
+    if (fs::exists(sidecar, ec) ? readFileSidecar(sidecar, host, hostLength, entry)
+                                : takeHostName(host, entry))
+        return true;
     // The sectors are taken for the length the entry records, so that every one of them belongs
     // to it: a shorter sidecar length leaves the rest of the host file out.
     const int64_t size = entry.length;
@@ -272,9 +298,11 @@ bool ImportDirectory(int32_t dirSector, const fs::path &folderItem)
     const InfSidecar::ReadResult read = InfSidecar::readFirstLine(sidecar, line);
     if (read == InfSidecar::ReadResult::cannotRead)
         return refuse("Cannot Read File : " + HostNames::hostName(sidecar));
-    const std::optional<std::string> name =
+    std::optional<std::string> name =
         read == InfSidecar::ReadResult::ok ? InfSidecar::parseFolderLine(line) : std::nullopt;
-    if (!name)
+    if (name)
+        *name = storedForm(*name);
+    if (!name || !isUsableName(*name))
         return refuse("Bad .INF File : " + HostNames::hostName(sidecar));
 
     fs::path identity = fs::canonical(folder, ec);

@@ -1,20 +1,18 @@
 #include "engine/sidecar.h"
 
+#include "engine/ascii.h"
 #include "engine/catalogue.h"
 #include "engine/export.h"
 #include "engine/hostnames.h"
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace
 {
-
-char upper(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 std::string trimSpaces(const std::string &s)
 {
@@ -55,9 +53,51 @@ bool isLongLayout(const std::string &line)
            at(line, 38) == ' ';
 }
 
-bool isUsableName(const std::string &name)
+// The fields of a line separated by runs of spaces.
+std::vector<std::string> words(const std::string &line)
 {
-    return !name.empty() && HostNames::isPrintable(name);
+    std::vector<std::string> found;
+    size_t from = line.find_first_not_of(' ');
+    while (from != std::string::npos) {
+        const size_t end = std::min(line.find(' ', from), line.size());
+        found.push_back(line.substr(from, end - from));
+        from = line.find_first_not_of(' ', end);
+    }
+    return found;
+}
+
+// An address of the free form: one to eight hex digits; six are widened as the short layout's.
+std::optional<uint32_t> freeFormAddress(const std::string &digits)
+{
+    return digits.size() == 6 ? widenedValue(digits) : Catalogue::parseHex(digits, 1, 8);
+}
+
+bool isLockWord(const std::string &word)
+{
+    const std::string u = Ascii::upper(word);
+    return u == "L" || u == "LOCKED";
+}
+
+// The free form, or the defaults when the line is not that either.
+InfSidecar::FileFields freeFormFields(const std::string &line)
+{
+    using InfSidecar::Layout;
+    InfSidecar::FileFields fields;
+    fields.layout = Layout::none;
+    const std::vector<std::string> w = words(line);
+    if (w.size() < 3)
+        return fields;
+    const std::optional<uint32_t> load = freeFormAddress(w[1]);
+    const std::optional<uint32_t> exec = freeFormAddress(w[2]);
+    if (!load || !exec)
+        return fields;
+    fields.layout = Layout::freeForm;
+    fields.name = w[0];
+    fields.load = *load;
+    fields.exec = *exec;
+    if (std::any_of(w.begin() + 3, w.end(), isLockWord))
+        fields.attributes += 'L';
+    return fields;
 }
 
 std::string padded(const std::string &name)
@@ -74,7 +114,7 @@ Access accessOf(const std::string &attributes)
 {
     Access access;
     for (const char c : attributes) {
-        const char u = upper(c);
+        const char u = Ascii::upper(c);
         access.read = access.read || u == 'R';
         access.write = access.write || u == 'W';
         access.locked = access.locked || u == 'L';
@@ -119,9 +159,9 @@ std::optional<FileFields> parseFileLine(const std::string &line)
         length = hexValue(line.substr(25, 6), 6);
         fields.attributes = "RW" + line.substr(std::min<size_t>(32, line.size()), 1);
     } else {
-        return std::nullopt;
+        return freeFormFields(line);
     }
-    if (!load || !exec || !length || !isUsableName(fields.name))
+    if (!load || !exec || !length || fields.name.empty())
         return std::nullopt;
     fields.load = *load;
     fields.exec = *exec;
@@ -134,9 +174,21 @@ std::optional<std::string> parseFolderLine(const std::string &line)
     if (line.size() < 11 || at(line, 11) != ' ')
         return std::nullopt;
     std::string name = trimSpaces(line.substr(0, 10));
-    if (!isUsableName(name))
+    if (name.empty())
         return std::nullopt;
     return name;
+}
+
+bool carriesName(const std::string &name)
+{
+    return name.find_first_of("\r\n") == std::string::npos;
+}
+
+std::string withoutLineEnds(std::string text)
+{
+    std::replace_if(
+        text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, '_');
+    return text;
 }
 
 std::string fileLine(const std::string &name, const std::string &load, const std::string &exec,
@@ -159,7 +211,7 @@ std::string directoryLine(const std::string &name, const std::string &attributes
 std::string entryLine(int32_t dirSector, int32_t slot, bool furtherSpace)
 {
     const int64_t e = Catalogue::entryOffset(dirSector, slot);
-    const std::string name = Module2::GetName(dirSector, slot);
+    const std::string name = withoutLineEnds(Module2::GetName(dirSector, slot));
     const std::string attributes = Module4::FileAttr(e);
     if (Catalogue::hasAttribute(e, Catalogue::kDirectory))
         return directoryLine(name, attributes, furtherSpace);

@@ -14,16 +14,20 @@ inline constexpr const char *kSuffix = ".INF";
 // The longest first line a sidecar may have; anything longer is not a sidecar.
 inline constexpr size_t kMaxLineLength = 4096;
 
-enum class Layout { InfShortLayout, InfLongLayout };
+// freeForm: the line other tools write, fields separated by spaces ("LOADER 1900 801F 400 L").
+// none: the line fits no layout; the defaults stand and the line gives no name.
+enum class Layout { InfShortLayout, InfLongLayout, freeForm, none };
 
 // What a file's sidecar line says.
 struct FileFields {
     Layout layout = Layout::InfLongLayout;
-    std::string name; // as written in the line, without the spaces around it; printable 7-bit
+    std::string name; // as written in the line, without the spaces around it
     uint32_t load = 0;
     uint32_t exec = 0;
-    uint32_t length = 0;
-    std::string attributes; // the attribute text; only R, W and L count
+    // None when the line gives no length the import can trust: the free form's fourth field may
+    // as well be an attribute.
+    std::optional<uint32_t> length;
+    std::string attributes = "RW"; // the attribute text; only R, W and L count
 };
 
 // The access that an attribute text gives: "R", "W" and "L" anywhere, in either case.
@@ -40,15 +44,22 @@ std::filesystem::path sidecarPath(const std::filesystem::path &hostItem);
 // record of a folder (names ending in ".INF" or ".DS_STORE", in either case).
 bool isPassedOver(const std::string &hostName);
 
-// A file's line in either layout (the long one wins when both fit). Empty when the line fits
-// neither, when an address or length field holds anything but hex digits, when the short
-// layout's directory letter (position 1) is blank, or when the name is empty or holds a control
-// character or a byte of 128 or more. The short layout's name is the whole DFS name, the letter
-// and "." included.
+// A file's line in either layout (the long one wins when both fit), else in the free form (a
+// name, load and execution addresses in hex, then an optional length and words of which "L" or
+// "Locked" lock the file; a six-digit address widened as in the short layout), else the defaults
+// with layout none. Every byte of a name stands as it is, control characters and bytes of 128 or
+// more included. Empty when a layout's address or length field holds anything but hex digits,
+// when the short layout's directory letter (position 1) is blank, or when a layout's name is
+// blank: a line that plainly means to be a layout is refused rather than half read. The short
+// layout's name is the whole DFS name, the letter and "." included.
 std::optional<FileFields> parseFileLine(const std::string &line);
 // A folder's line: the name in positions 1-10 when position 11 is a space. Empty when the line
-// is shorter, or the name is empty or not printable 7-bit.
+// is shorter, or the name is blank.
 std::optional<std::string> parseFolderLine(const std::string &line);
+// Whether a line can carry the name as it is: a CR or LF would end the line inside it.
+bool carriesName(const std::string &name);
+// The text with each CR or LF as "_", so that it stays on one line.
+std::string withoutLineEnds(std::string text);
 
 // The long-layout line of a file: the name padded to 10 characters, the three 8-digit hex texts
 // and the attribute letters, separated by single spaces; furtherSpace adds one space at the end.
@@ -57,7 +68,7 @@ std::string fileLine(const std::string &name, const std::string &load, const std
 // The line of a directory: the name padded to 10 characters, a space and the attribute letters.
 std::string directoryLine(const std::string &name, const std::string &attributes, bool furtherSpace);
 // The line of the entry in that slot, built from the catalogue: a directory's line when the
-// entry has the D attribute, else a file's line.
+// entry has the D attribute, else a file's line. A CR or LF in the name is written as "_".
 std::string entryLine(int32_t dirSector, int32_t slot, bool furtherSpace);
 
 enum class ReadResult { ok, cannotRead, tooLong };

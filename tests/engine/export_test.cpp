@@ -300,3 +300,119 @@ TEST_F(ExportTest, DamagedEntriesAreWrittenAsFarAsSoundAndNamed)
     EXPECT_EQ(tree.at("X/TAIL").size(), 256u);
     EXPECT_EQ(tree.at("X/TAIL.INF"), "TAIL       00000000 00000000 00001000 WR\n");
 }
+
+namespace
+{
+
+// What the catalogue says of each entry below dirSector, by its path of names, and the bytes of
+// each file.
+struct Listed {
+    std::string attributes;
+    uint32_t load, exec, length;
+    std::vector<uint8_t> bytes;
+    bool operator==(const Listed &) const = default;
+};
+
+void listInto(std::map<std::string, Listed> &listing, int32_t dirSector, const std::string &path)
+{
+    for (const Catalogue::Entry entry : Catalogue::entries(dirSector)) {
+        const int64_t e = entry.offset();
+        const std::string name = path + "." + entry.name();
+        Listed &l = listing[name];
+        l = {Module4::FileAttr(e),
+             Module1::readLE(e + Catalogue::kLoad, 4),
+             Module1::readLE(e + Catalogue::kExec, 4),
+             Module1::readLE(e + Catalogue::kLength, 4),
+             {}};
+        if (entry.isDirectory()) {
+            listInto(listing, entry.child(), name);
+        } else {
+            const auto from = Module1::DiscImg.begin() + Catalogue::childSector(e) * 256;
+            l.bytes.assign(from, from + l.length);
+        }
+    }
+}
+
+std::map<std::string, Listed> listing()
+{
+    std::map<std::string, Listed> l;
+    listInto(l, Catalogue::kRootSector, "$");
+    return l;
+}
+
+} // namespace
+
+TEST_F(ExportTest, EveryNameALineCanCarryComesBackThroughExportAndImport)
+{
+    ASSERT_TRUE(TestSupport::buildImage(R"(
+        $.CTRL 1900 801F 10 LWR
+        $.TAB FF1900 FF8023 120
+        $.DEL 0 0 0 R
+        $.TOPBITS E00 8023 300
+        $.X 1 2 50
+        $.XINF 3 4 60
+        $.YINF 5 6 70 LR
+        $.ADSSTORE 7 8 80
+        $.CONINF/
+        $.CONINF.INNER 9 A 90
+        $.CONINF.SUB/
+        $.CONINF.SUB.DEEP B C 1
+    )"));
+    setName("$.CTRL", "A\x01"
+                      "B");
+    setName("$.TAB", "T\tAB");
+    setName("$.DEL", "DEL\x7F");
+    setName("$.XINF", "X.INF");
+    setName("$.YINF", "Y.INF");
+    setName("$.ADSSTORE", "A.DS_STORE");
+    setName("$.CONINF.SUB", "S\x01U\tB\x7F");
+    setName("$.CONINF", "CON.INF");
+    // Bit 7 of name bytes 5 to 9 is no part of the name (the Attributes live there), so a name
+    // with top-bit bytes there reads, exports and comes back as its 7-bit characters.
+    const int64_t top = TestSupport::findEntry("$.TOPBITS")->offset;
+    for (int i = 5; i < 7; ++i)
+        Module1::putByte(top + i, static_cast<uint8_t>(Module1::GetByte(top + i, 0xFF) | 0x80));
+    const auto before = listing();
+    ASSERT_EQ(before.size(), 12u);
+
+    Export::Exporter exporter(out());
+    ASSERT_TRUE(exporter.contents(out(), 2));
+    EXPECT_TRUE(exporter.finish());
+    const auto tree = hostTree(out());
+    // No data file or folder has a name that the import passes over.
+    for (const char *item : {"X", "X.INF", "X.INF_", "X.INF_.INF", "Y.INF_", "Y.INF_.INF", "A.DS_STORE_",
+                             "A.DS_STORE_.INF", "CON_.INF_.INF", "A_B", "T_AB", "DEL_", "CON_.INF_/S_U_B_"})
+        EXPECT_TRUE(tree.contains(item)) << item;
+    EXPECT_EQ(tree.at("CON_.INF_"), "/");
+    EXPECT_EQ(tree.at("A_B.INF"), "A\x01"
+                                  "B        00001900 0000801F 00000010 LWR\n");
+
+    ASSERT_TRUE(TestSupport::buildImage(""));
+    std::vector<fs::path> items;
+    for (const auto &item : fs::directory_iterator(out()))
+        items.push_back(item.path());
+    std::sort(items.begin(), items.end());
+    for (const fs::path &item : items)
+        EXPECT_FALSE(Module2::ImportFile(2, item)) << item;
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(listing(), before);
+}
+
+TEST_F(ExportTest, ANameHoldingALineEndIsNamedInTheMessage)
+{
+    // No line can carry a line end inside the name: it is written as "_", and the message says so.
+    ASSERT_TRUE(TestSupport::addEntries("$.AXB 1900 801F 10\n$.GAMES.EXF 0 0 20"));
+    setName("$.AXB", "A\nB");
+    setName("$.GAMES.EXF", "E\nF");
+    fs::create_directory(out());
+    Export::Exporter exporter(out());
+    EXPECT_TRUE(exporter.entry(out(), 2, Module2::GetPos(2, "A\nB"), true));
+    EXPECT_TRUE(exporter.entry(out(), 2, Module2::GetPos(2, "GAMES"), true));
+    EXPECT_TRUE(messages.empty()) << "the message waits for finish";
+    EXPECT_TRUE(exporter.finish());
+    EXPECT_EQ(messages, std::vector<std::string>{"Line Ends In Names Exported As _ : $.A_B, $.GAMES.E_F"});
+    const auto tree = hostTree(out());
+    EXPECT_EQ(tree.at("A_B.INF"), "A_B        00001900 0000801F 00000010 WR \n");
+    EXPECT_EQ(tree.at("A_B"), bytesOf("$.AXB", 0x10));
+    EXPECT_EQ(tree.at("GAMES/E_F.INF"), "E_F        00000000 00000000 00000020 WR\n");
+}

@@ -49,7 +49,15 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"TwoPoints", "..", "__"}, NameCase{"ThreePoints", "...", "___"},
                       NameCase{"Tab", "A\tB", "A_B"}, NameCase{"Delete", "A\x7F", "A_"},
                       NameCase{"Nuls", std::string("AB\0\0", 4), "AB__"},
-                      NameCase{"TopBitByte", "A\xC1", "A_"}),
+                      NameCase{"TopBitByte", "A\xC1", "A_"},
+                      // Names the import would pass over as a sidecar or a folder record.
+                      NameCase{"SidecarName", "Y.INF", "Y.INF_"},
+                      NameCase{"SidecarNameLowerCase", "y.inf", "y.inf_"},
+                      NameCase{"FolderRecord", ".DS_Store", ".DS_Store_"},
+                      NameCase{"EndsInFolderRecord", "A.DS_STORE", "A.DS_STORE_"},
+                      NameCase{"DeviceWithSidecarExtension", "CON.INF", "CON_.INF_"},
+                      NameCase{"SlashBeforeInf", "X/INF", "X_INF"}, NameCase{"InfAlone", "INF", "INF"},
+                      NameCase{"LongerExtension", "X.INFO", "X.INFO"}),
     rowName);
 
 TEST(HostNames, NoCatalogueNameLeavesItsFolder)
@@ -61,13 +69,15 @@ TEST(HostNames, NoCatalogueNameLeavesItsFolder)
         for (const char b : std::string("./\\:A\0", 6))
             names.push_back(std::string(1, static_cast<char>(a)) + b);
     }
-    for (const char *n : {"...", "./..", "../A", "A/../B", "\\\\", "C:\\X", "..\\.."})
+    for (const char *n :
+         {"...", "./..", "../A", "A/../B", "\\\\", "C:\\X", "..\\..", "A.INF", ".ds_store", "B:INF"})
         names.emplace_back(n);
     for (const std::string &n : names) {
         const std::string h = Module2::ADFS_TO_MAC(n);
         EXPECT_FALSE(h.empty() || h == "." || h == "..") << h;
         EXPECT_EQ(h.find_first_of(std::string("/\\:\0", 4)), std::string::npos) << h;
         EXPECT_TRUE(HostNames::isPrintable(h)) << h;
+        EXPECT_FALSE(InfSidecar::isPassedOver(h)) << h;
         EXPECT_EQ(std::filesystem::path("out") / h, std::filesystem::path("out/" + h));
         EXPECT_EQ((std::filesystem::path("out") / h).parent_path(), std::filesystem::path("out")) << h;
     }
@@ -112,8 +122,10 @@ TEST(HostNames, ConvertsANameReadForTheCatalogue)
 TEST(HostNames, CatalogueNamesComeBackThroughTheirSidecarLine)
 {
     // The host name may differ; the sidecar carries the catalogue name itself.
-    for (const std::string n :
-         {"..", "A/B", "A.B", "X:Y\\Z", "CON", "COM1", "$", "!BOOT", "ABCDEFGHIJ", ".A"}) {
+    for (const std::string n : {"..", "A/B", "A.B", "X:Y\\Z", "CON", "COM1", "$", "!BOOT", "ABCDEFGHIJ", ".A",
+                                "A\x01"
+                                "B",
+                                "T\tAB", "DEL\x7F", "X.INF", "A.DS_STORE"}) {
         const std::string host = Module2::ADFS_TO_MAC(n);
         EXPECT_FALSE(host.empty() || host == "." || host == "..");
         const auto fields = InfSidecar::parseFileLine(

@@ -259,6 +259,36 @@ INSTANTIATE_TEST_SUITE_P(
                     "PART       00000000 00000000 000001FF WR", "$", "PART", 0, 0, 0x1FF, "WR", false},
         SidecarCase{"SidecarLengthBeyondTakenSectorsGivesHostLength", "PART", 256,
                     "PART       00000000 00000000 00000400 WR", "$", "PART", 0, 0, 0x100, "WR", false},
+        // Every name byte stands as the sidecar has it; bit 7 of a name byte is an attribute bit.
+        SidecarCase{"ControlCharactersInName", "A_B", 16,
+                    "A\x01\t\x7F"
+                    "B     00001900 0000801F 00000010 WR",
+                    "$",
+                    "A\x01\t\x7F"
+                    "B",
+                    0x1900, 0x801F, 16, "WR", false},
+        SidecarCase{"TopBitByteInNameKeepsItsLowSevenBits", "LOAD_R", 16,
+                    "LOAD\xC9R     00001900 0000801F 00000010 WR", "$", "LOADIR", 0x1900, 0x801F, 16, "WR",
+                    false},
+        // Other tools' lines, fields separated by spaces: the length is the host file's.
+        SidecarCase{"FreeFormLockLetter", "LOADER", 0x400, "LOADER 1900 801F 400 L", "$", "LOADER", 0x1900,
+                    0x801F, 0x400, "LWR", false},
+        SidecarCase{"FreeFormDollarNameLocked", "GAME", 0x180, "$.GAME FF1900 FF8023 Locked\r\n", "$", "GAME",
+                    0xFFFF1900, 0xFFFF8023, 0x180, "LWR", false},
+        SidecarCase{"FreeFormLetterMakesDirectory", "GAME", 0x200, "A.GAME 001900 008023 000200", "$.A",
+                    "GAME", 0x1900, 0x8023, 0x200, "WR", true},
+        SidecarCase{"FreeFormLengthIsTheHostFiles", "DATA", 16, "DATA 0E00 0 FFFF", "$", "DATA", 0xE00, 0, 16,
+                    "WR", false},
+        SidecarCase{"FreeFormWithMoreWords", "PROG", 0x100, "PROG FFFF0E00 FFFF8023 100 Locked CRC=12AB", "$",
+                    "PROG", 0xFFFF0E00, 0xFFFF8023, 0x100, "LWR", false},
+        SidecarCase{"FreeFormLongNameCutAsAnyName", "LONGNAME", 16, "LONGNAME.BAS 1900 801F", "$", "LONGNAME",
+                    0x1900, 0x801F, 16, "WR", false},
+        // A line of no layout: the defaults stand and the host name is taken.
+        SidecarCase{"NoLayoutGivesTheDefaults", "my prog", 16, "GAMES      DLR", "$", "my_prog", 0, 0, 16,
+                    "WR", false},
+        SidecarCase{"FreeFormAddressNotHexGivesTheDefaults", "LOADER", 16, "LOADER 19G0 801F 10 L", "$",
+                    "LOADER", 0, 0, 16, "WR", false},
+        SidecarCase{"EmptySidecarGivesTheDefaults", "LOADER", 16, "", "$", "LOADER", 0, 0, 16, "WR", false},
         SidecarCase{"NoSidecarLongName", "LONGFILENAME.TXT", 16, std::nullopt, "$", "LONGFILENA", 0, 0, 16,
                     "WR", false},
         SidecarCase{"NoSidecarPointAtTwo", "A.B", 16, std::nullopt, "$", "A.B", 0, 0, 16, "WR", false},
@@ -354,26 +384,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "File LOADER Already Exists"},
         RefusalCase{"BlankHostName", [](const fs::path &h) { return hostFile(h, "   ", bytesOf(10)); },
                     "Bad File Name :    "},
-        RefusalCase{"ControlCharacterInSidecarName",
-                    [](const fs::path &h) {
-                        return hostFile(h, "LOADER", bytesOf(16), "LOA\x01" "DER    00001900 0000801F 00000010 WR");
-                    },
-                    "Bad .INF File : LOADER.INF"},
-        RefusalCase{"TopBitByteInSidecarName",
-                    [](const fs::path &h) {
-                        return hostFile(h, "LOADER", bytesOf(16), "LOAD\xC9R    00001900 0000801F 00000010 WR");
-                    },
-                    "Bad .INF File : LOADER.INF"},
-        RefusalCase{"SidecarFitsNeitherLayout",
-                    [](const fs::path &h) { return hostFile(h, "LOADER", bytesOf(16), "LOADER 1900 801F 10 WR"); },
-                    "Bad .INF File : LOADER.INF"},
         RefusalCase{"SidecarFieldNotHex",
                     [](const fs::path &h) {
                         return hostFile(h, "LOADER", bytesOf(16), "LOADER     0000G900 0000801F 00000010 WR");
                     },
                     "Bad .INF File : LOADER.INF"},
-        RefusalCase{"EmptySidecar", [](const fs::path &h) { return hostFile(h, "LOADER", bytesOf(16), ""); },
+        // Its first byte would be NUL in the catalogue: the end of the catalogue.
+        RefusalCase{"SidecarNameWouldReadAsTheEndOfTheCatalogue",
+                    [](const fs::path &h) {
+                        return hostFile(h, "LOADER", bytesOf(16), "\x80OADER     00001900 0000801F 00000010 WR");
+                    },
                     "Bad .INF File : LOADER.INF"},
+        RefusalCase{"FolderSidecarNameWouldReadAsTheEndOfTheCatalogue",
+                    [](const fs::path &h) { return hostFolder(h, "GAMES", "\x80" "AMES      DR\n"); },
+                    "Bad .INF File : GAMES.INF"},
         RefusalCase{"SidecarLineTooLong",
                     [](const fs::path &h) {
                         return hostFile(h, "LOADER", bytesOf(16), kLoaderLine + std::string(5000, 'R'));
@@ -528,7 +552,7 @@ TEST_F(ImportTest, FolderStopsAtTheFirstRefusedItem)
 {
     const fs::path top = hostFolder(host(), "TOP", "TOP        DR");
     hostFile(top, "A", bytesOf(16));
-    hostFile(top, "B", bytesOf(16), "B 0 0 10");
+    hostFile(top, "B", bytesOf(16), "B          0000G900 00000000 00000010 WR");
     hostFile(top, "C", bytesOf(16));
     EXPECT_TRUE(Module2::ImportFile(2, top));
     EXPECT_EQ(messages, std::vector<std::string>{"Bad .INF File : B.INF"});

@@ -14,7 +14,7 @@ struct LineCase {
 };
 
 InfSidecar::FileFields fields(Layout layout, const std::string &name, uint32_t load, uint32_t exec,
-                              uint32_t length, const std::string &attributes)
+                              std::optional<uint32_t> length, const std::string &attributes)
 {
     InfSidecar::FileFields f;
     f.layout = layout;
@@ -84,19 +84,52 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ShortFieldTenNotExamined", "$.BOOTIEXY FF1900 FF8023 000100 L",
                  fields(Layout::InfShortLayout, "$.BOOTIEX", 0xFFFF1900, 0xFFFF8023, 0x100, "RWL")},
         LineCase{"ShortThirtyCharactersLacksALengthDigit", "$.BOOT     FF1900 FF8023 00010", std::nullopt},
-        LineCase{"LongThirtySevenCharacters", "LOADER     00001900 0000801F 00000400", std::nullopt},
-        LineCase{"DirectoryLine", "GAMES      DLR", std::nullopt},
-        LineCase{"ExtraSpaceBetweenFields", "LOADER     00001900  0000801F 00000400 LWR", std::nullopt},
+        // Too short for the long layout, these are read in the free form.
+        LineCase{"LongThirtySevenCharacters", "LOADER     00001900 0000801F 00000400",
+                 fields(Layout::freeForm, "LOADER", 0x1900, 0x801F, std::nullopt, "RW")},
+        LineCase{"ExtraSpaceBetweenFields", "LOADER     00001900  0000801F 00000400 LWR",
+                 fields(Layout::freeForm, "LOADER", 0x1900, 0x801F, std::nullopt, "RW")},
+        LineCase{"FreeFormLockLetter", "LOADER 1900 801F 400 L",
+                 fields(Layout::freeForm, "LOADER", 0x1900, 0x801F, std::nullopt, "RWL")},
+        LineCase{"FreeFormDfsNameLockedWithoutLength", "$.GAME FF1900 FF8023 Locked",
+                 fields(Layout::freeForm, "$.GAME", 0xFFFF1900, 0xFFFF8023, std::nullopt, "RWL")},
+        LineCase{"FreeFormSixDigitsWidenWithZeros", "$.BOOT 001900 008023 000100",
+                 fields(Layout::freeForm, "$.BOOT", 0x1900, 0x8023, std::nullopt, "RW")},
+        LineCase{"FreeFormEightDigitsAndMoreWords", "  PROG   FFFF0E00 ffff8023 1A0 locked CRC=12AB",
+                 fields(Layout::freeForm, "PROG", 0xFFFF0E00, 0xFFFF8023, std::nullopt, "RWL")},
+        LineCase{"FreeFormLockWordMustStandAlone", "PROG 0E00 8023 100 LOCKEDX LWR",
+                 fields(Layout::freeForm, "PROG", 0xE00, 0x8023, std::nullopt, "RW")},
+        LineCase{"FreeFormControlCharacterInName", "A\x01\tB 1900 801F",
+                 fields(Layout::freeForm, "A\x01\tB", 0x1900, 0x801F, std::nullopt, "RW")},
+        // Lines of no layout: the defaults stand and the line gives no name.
+        LineCase{"DirectoryLine", "GAMES      DLR", fields(Layout::none, "", 0, 0, std::nullopt, "RW")},
+        LineCase{"FreeFormWithoutExecutionAddress", "LOADER 1900",
+                 fields(Layout::none, "", 0, 0, std::nullopt, "RW")},
+        LineCase{"FreeFormAddressNotHex", "LOADER 19G0 801F 400 L",
+                 fields(Layout::none, "", 0, 0, std::nullopt, "RW")},
+        LineCase{"FreeFormAddressOfNineDigits", "LOADER 000001900 801F",
+                 fields(Layout::none, "", 0, 0, std::nullopt, "RW")},
         LineCase{"NotHexDigit", "LOADER     0000G900 0000801F 00000400 WR", std::nullopt},
         LineCase{"SpaceInsideHexField", "LOADER     0000 900 0000801F 00000400 WR", std::nullopt},
         LineCase{"ShortNotHexDigit", "$.BOOT     FF19Z0 FF8023 000100 L", std::nullopt},
         // The letter's place is blank: trimmed, the point would pass for the letter.
         LineCase{"ShortBlankDirectoryLetter", " .ABCDE    FF1900 FF8023 000100 L", std::nullopt},
         LineCase{"BlankName", "           00001900 0000801F 00000400 WR", std::nullopt},
-        LineCase{"TabInName", "LOA\tDER    00001900 0000801F 00000400 WR", std::nullopt},
-        LineCase{"TopBitByteInName", "LOAD\xE9R    00001900 0000801F 00000400 WR", std::nullopt},
-        LineCase{"NulInName", std::string("LOAD\0R    00001900 0000801F 00000400 WR", 40), std::nullopt},
-        LineCase{"EmptyLine", "", std::nullopt}),
+        // Every byte of a name stands as it is.
+        LineCase{"TabInName", "LOA\tDER    00001900 0000801F 00000400 WR",
+                 fields(Layout::InfLongLayout, "LOA\tDER", 0x1900, 0x801F, 0x400, "WR")},
+        LineCase{"ControlAndDeleteInName",
+                 "\x01"
+                 "A\x7F        00001900 0000801F 00000400 WR",
+                 fields(Layout::InfLongLayout,
+                        "\x01"
+                        "A\x7F",
+                        0x1900, 0x801F, 0x400, "WR")},
+        LineCase{"TopBitByteInName", "LOAD\xE9R     00001900 0000801F 00000400 WR",
+                 fields(Layout::InfLongLayout, "LOAD\xE9R", 0x1900, 0x801F, 0x400, "WR")},
+        LineCase{"NulInName", std::string("LOAD\0R     00001900 0000801F 00000400 WR", 40),
+                 fields(Layout::InfLongLayout, std::string("LOAD\0R", 6), 0x1900, 0x801F, 0x400, "WR")},
+        LineCase{"EmptyLine", "", fields(Layout::none, "", 0, 0, std::nullopt, "RW")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 namespace
@@ -163,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"TenCharacters", "GAMES     ", std::nullopt},
                       FolderCase{"NoSpaceAtEleven", "ABCDEFGHIJK DR", std::nullopt},
                       FolderCase{"BlankName", "           DR", std::nullopt},
-                      FolderCase{"ControlCharacter", "GA\x01MES     DR", std::nullopt},
+                      FolderCase{"ControlCharacter", "GA\x01MES     DR", "GA\x01MES"},
                       FolderCase{"Empty", "", std::nullopt}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -199,6 +232,18 @@ TEST(Sidecar, WrittenFileLinesReadBack)
         InfSidecar::fileLine("BARE", "00000000", "00000000", "00000000", "", false));
     ASSERT_TRUE(bare.has_value());
     EXPECT_EQ(bare->attributes, "");
+}
+
+TEST(Sidecar, NamesAreCarriedUnlessTheyHoldALineEnd)
+{
+    for (const char *name : {"LOADER",
+                             "A\x01"
+                             "B",
+                             "T\tAB", "DEL\x7F", "TOP\xC1"})
+        EXPECT_TRUE(InfSidecar::carriesName(name)) << name;
+    for (const char *name : {"A\nB", "A\rB", "\n"})
+        EXPECT_FALSE(InfSidecar::carriesName(name)) << name;
+    EXPECT_EQ(InfSidecar::withoutLineEnds("A\nB\r\nC\t"), "A_B__C\t");
 }
 
 TEST(Sidecar, PassesOverSidecarsAndFolderRecords)
@@ -241,6 +286,9 @@ TEST_F(SidecarFile, BuildsTheLineOfACatalogueEntry)
     Module1::writeLE(loader + Catalogue::kLength, 4, 0x400);
     EXPECT_EQ(InfSidecar::entryLine(2, 0, true), "GAMES      DLR ");
     EXPECT_EQ(InfSidecar::entryLine(2, 1, false), "LOADER     00001900 0000801F 00000400 LWR");
+    // The line stays one line; the export names the entry whose name changed.
+    putEntry(2, "LINE\nFEED", {Catalogue::kReadable});
+    EXPECT_EQ(InfSidecar::entryLine(2, 2, false), "LINE_FEED  00000000 00000000 00000000 R");
 }
 
 TEST_F(SidecarFile, WritesTheLineAndOneLineFeed)
