@@ -196,10 +196,10 @@ void frmMain::AddMenuHandlers()
     for (const Binding &binding : bindings) {
         QAction *item = m_menuBar->item(QString::fromLatin1(binding.name));
         const bool quits = MainMenu::find(binding.name)->kind == MainMenu::Kind::Quit;
-        const bool usableDuringOperation = MainMenu::usableDuringOperation(binding.name);
-        connect(item, &QAction::triggered, this, [this, handler = binding.handler, quits, usableDuringOperation] {
-            // Nothing starts inside a long operation that it could disturb, however the item was reached.
-            if (!usableDuringOperation && LongOperation::running())
+        const bool usable = MainMenu::usableDuringOperation(binding.name);
+        connect(item, &QAction::triggered, this, [this, handler = binding.handler, quits, usable] {
+            // However the item was reached, nothing starts inside a long operation that it could disturb.
+            if (!usable && LongOperation::running())
                 return;
             // A handler that answers true has claimed the command; otherwise the quit item quits,
             // always through closing this window so the save offer and the preferences are never skipped.

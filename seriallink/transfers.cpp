@@ -2,6 +2,7 @@
 #include "seriallink/transfers.h"
 
 #include "appshell/hostdialogs.h"
+#include "appshell/longoperation.h"
 #include "appshell/mainmenu.h"
 #include "engine/hostnames.h"
 #include "engine/layouts.h"
@@ -219,7 +220,8 @@ End runBlocks(const Direction &dir, BlockLoop &loop, Transfer::TransferFile &fil
         if (block->startsExtent)
             trace(dir.extentText + std::to_string(block->extentLength) + " sectors starting at sector " +
                   std::to_string(block->first));
-        if (Module1::TXAbort)
+        // A close also stops here: the transfer window may have been opened, and the flag cleared, after it.
+        if (Module1::TXAbort || LongOperation::closePending())
             return stop(&dir == &kSend, true);
         const std::string blockText = dir.blockText + std::to_string(block->first) + " to " +
                                       std::to_string(block->first + block->count - 1);

@@ -399,16 +399,17 @@ TEST_F(ExportWindow, DeleteAndOpenAreDisabledAndRefusedWhileAnExportRuns)
         item("DiscOpenDiscImage")->trigger();
     });
     item("FileExportFile")->trigger();
-    EXPECT_EQ(enabled, (std::map<std::string, bool>{
-                           {"DiscOpenDiscImage", false}, {"FileDeleteFile", false}, {"FileViewAsHex", true}}));
+    EXPECT_EQ(enabled,
+              (std::map<std::string, bool>{
+                  {"DiscOpenDiscImage", false}, {"FileDeleteFile", false}, {"FileViewAsHex", true}}));
     EXPECT_EQ(dialogs.size(), 1u); // the export's folder; Open asked for nothing
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(hostTree(host("out")),
-              merged(gamesContents("GAMES/"),
-                     {{"GAMES", "/"},
-                      {"GAMES.INF", "GAMES      DLR \n"},
-                      {"LOADER", bytesOf("$.LOADER", 0x400)},
-                      {"LOADER.INF", "LOADER     00001900 0000801F 00000400 LWR \n"}}));
+    EXPECT_EQ(
+        hostTree(host("out")),
+        merged(gamesContents("GAMES/"), {{"GAMES", "/"},
+                                         {"GAMES.INF", "GAMES      DLR \n"},
+                                         {"LOADER", bytesOf("$.LOADER", 0x400)},
+                                         {"LOADER.INF", "LOADER     00001900 0000801F 00000400 LWR \n"}}));
     EXPECT_EQ(catalogueLines(), before);
     EXPECT_TRUE(item("FileDeleteFile")->isEnabled());
     EXPECT_TRUE(item("DiscOpenDiscImage")->isEnabled());

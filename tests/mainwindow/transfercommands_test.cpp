@@ -86,7 +86,8 @@ protected:
     static frmRX *movingTransfer()
     {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *rx = qobject_cast<frmRX *>(w); rx && rx->isVisible() && !rx->lblTot->text().startsWith("Read 0 "))
+            if (auto *rx = qobject_cast<frmRX *>(w);
+                rx && rx->isVisible() && !rx->lblTot->text().startsWith("Read 0 "))
                 return rx;
         return nullptr;
     }
@@ -189,6 +190,7 @@ TEST_F(TransferCommands, QuitDuringAReceiveEndsTheProgramSoonAndReportsThePartia
 {
     const std::vector<uint8_t> disc = bbcDisc();
     m_bbc->setLineRate(19200);
+    Module1::gDirty = true;
     chosenFiles.push_back(path("part.adf"));
     QElapsedTimer sinceQuit;
     const int result = runProgram([this] { m_window->ReceiveDiscImageDrive0_Action(); },
@@ -203,9 +205,11 @@ TEST_F(TransferCommands, QuitDuringAReceiveEndsTheProgramSoonAndReportsThePartia
     EXPECT_LT(sinceQuit.elapsed(), 2000);
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(m_window->isVisible());
+    EXPECT_EQ(questions, QStringList{"Save your changes now ? | Changes will be lost"});
     ASSERT_EQ(linkMessages.size(), 1) << linkMessages.join("; ").toStdString();
     const QRegularExpressionMatch held =
-        QRegularExpression("^Transfer Aborted : part\\.adf is incomplete, it holds (\\d+) of 1280 sectors \\| Tavisk$")
+        QRegularExpression(
+            "^Transfer Aborted : part\\.adf is incomplete, it holds (\\d+) of 1280 sectors \\| Tavisk$")
             .match(linkMessages[0]);
     ASSERT_TRUE(held.hasMatch()) << linkMessages[0].toStdString();
     const int64_t sectors = held.captured(1).toLongLong();

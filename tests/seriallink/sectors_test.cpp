@@ -140,6 +140,11 @@ struct AbortCase {
     bool stored = false; // the stream was whole: the BBC wrote the block
 };
 
+void PrintTo(const AbortCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class AbortedSend : public LinkTest, public ::testing::WithParamInterface<AbortCase>
 {
 };
@@ -162,12 +167,12 @@ TEST_P(AbortedSend, FinishesTheEscapeInFlightSoTheBbcAnswersTheNextCommand)
     const size_t before = m_bbc->received().size();
     int64_t written = 0;
     const int abortAt = GetParam().sent;
-    const QMetaObject::Connection counting =
-        QObject::connect(m_link->Serial1, &QSerialPort::bytesWritten, m_link.get(), [&written, abortAt](qint64 n) {
-            written += n;
-            if (written >= abortAt)
-                Module1::TXAbort = true;
-        });
+    const QMetaObject::Connection counting = QObject::connect(m_link->Serial1, &QSerialPort::bytesWritten,
+                                                              m_link.get(), [&written, abortAt](qint64 n) {
+                                                                  written += n;
+                                                                  if (written >= abortAt)
+                                                                      Module1::TXAbort = true;
+                                                              });
     int32_t crc = 0;
     Module7::Send_Sectors(block, crc, 1);
     QObject::disconnect(counting);
@@ -193,15 +198,12 @@ TEST_P(AbortedSend, FinishesTheEscapeInFlightSoTheBbcAnswersTheNextCommand)
     EXPECT_EQ(m_bbc->disc(5), disc);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPlaceInAnEscape, AbortedSend,
-                         ::testing::Values(AbortCase{"BeforeAnyEscape", 1, 1},
-                                           AbortCase{"AfterALiteralsEscape", 2, 3},
-                                           AbortCase{"AfterALiteralWhole", 3, 3},
-                                           AbortCase{"AfterARunsEscape", 4, 7},
-                                           AbortCase{"AfterARunsCode", 5, 7},
-                                           AbortCase{"AfterARunsCount", 6, 7},
-                                           AbortCase{"AfterARunWhole", 7, 7},
-                                           AbortCase{"AfterTheEndsEscape", 12, 13, true}),
-                         [](const ::testing::TestParamInfo<AbortCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    EveryPlaceInAnEscape, AbortedSend,
+    ::testing::Values(AbortCase{"BeforeAnyEscape", 1, 1}, AbortCase{"AfterALiteralsEscape", 2, 3},
+                      AbortCase{"AfterALiteralWhole", 3, 3}, AbortCase{"AfterARunsEscape", 4, 7},
+                      AbortCase{"AfterARunsCode", 5, 7}, AbortCase{"AfterARunsCount", 6, 7},
+                      AbortCase{"AfterARunWhole", 7, 7}, AbortCase{"AfterTheEndsEscape", 12, 13, true}),
+    [](const ::testing::TestParamInfo<AbortCase> &info) { return info.param.name; });
 
 } // namespace

@@ -509,8 +509,9 @@ TEST_F(TransferTest, AbortStopsAtOnceAndClosesTheWindow)
     EXPECT_LE(commandsStartingWith('A'), 3u);
     EXPECT_TRUE(m_sounds.isEmpty());
     // What came is kept, and said to be incomplete.
-    EXPECT_EQ(m_messages, (std::vector<std::pair<QString, QString>>{
-                              {"Transfer Aborted : aborted.adf is incomplete, it holds 16 of 640 sectors", "Tavisk"}}));
+    EXPECT_EQ(m_messages,
+              (std::vector<std::pair<QString, QString>>{
+                  {"Transfer Aborted : aborted.adf is incomplete, it holds 16 of 640 sectors", "Tavisk"}}));
     // The blocks received before the abort are in the file.
     const std::vector<uint8_t> got = fileBytes(path("aborted.adf"));
     EXPECT_TRUE(std::equal(disc.begin() + 512, disc.begin() + 16 * 256, got.begin() + 512));
@@ -539,8 +540,9 @@ TEST_F(TransferTest, AbortDuringAWaitEndsTheReceiveWithinASecond)
     ASSERT_TRUE(sinceAbort.isValid());
     EXPECT_LT(sinceAbort.elapsed(), 1000);
     EXPECT_EQ(window(), nullptr);
-    EXPECT_EQ(m_messages, (std::vector<std::pair<QString, QString>>{
-                              {"Transfer Aborted : waiting.adf is incomplete, it holds 0 of 640 sectors", "Tavisk"}}));
+    EXPECT_EQ(m_messages,
+              (std::vector<std::pair<QString, QString>>{
+                  {"Transfer Aborted : waiting.adf is incomplete, it holds 0 of 640 sectors", "Tavisk"}}));
 }
 
 TEST_F(TransferTest, SendAbortCancelsTheRequestTheBbcHolds)
