@@ -1,5 +1,6 @@
 #include "appshell/app.h"
 
+#include "appshell/longoperation.h"
 #include "appshell/mainmenu.h"
 #include "appshell/mainwindowlink.h"
 #include "appshell/menutable.h"
@@ -36,6 +37,11 @@ App *App::create()
         s_app = new App(qApp);
         // The desktop's open-document requests arrive as application events.
         qApp->installEventFilter(s_app);
+        // The items that must not start inside an operation are disabled while it runs.
+        LongOperation::changed = [] {
+            if (s_app)
+                s_app->Event_EnableMenuItems();
+        };
     }
     // The application object always has its bar: a bar without a parent is the Mac's global one, and
     // a bar released with the main window that owned it is built again here.
@@ -63,24 +69,32 @@ void App::Event_EnableMenuItems()
                 m_mainWindow->fileListCell(row, 1).contains(QLatin1Char('D'), Qt::CaseInsensitive);
         }
     }
+    const bool busy = LongOperation::running();
     for (const MainMenu::Row &row : MainMenu::rows()) {
-        if (row.rule == MainMenu::Enable::Auto)
+        if (row.kind != MainMenu::Kind::Command && row.kind != MainMenu::Kind::Check &&
+            row.kind != MainMenu::Kind::Quit)
+            continue;
+        if (row.rule == MainMenu::Enable::Auto && !busy && !m_busyShown)
             continue;
         if (QAction *item = bar->item(QString::fromLatin1(row.name)))
-            item->setEnabled(MainMenu::enabled(row.rule, rowSelected, rowIsDirectory, Module1::gTraceWindow,
+            item->setEnabled((!busy || MainMenu::usableDuringOperation(row.name)) &&
+                             MainMenu::enabled(row.rule, rowSelected, rowIsDirectory, Module1::gTraceWindow,
                                                Module1::gTraceFileOpen));
     }
+    m_busyShown = busy;
 }
 
 void App::Event_OpenDocument(const QString &item)
 {
+    if (LongOperation::running()) {
+        LongOperation::whenIdle([item] {
+            if (s_app)
+                s_app->Event_OpenDocument(item);
+        });
+        return;
+    }
     if (m_mainWindow)
         m_mainWindow->openDocument(item);
-}
-
-void App::DoEvents()
-{
-    QCoreApplication::processEvents();
 }
 
 QString App::ExecutableFile()

@@ -1,5 +1,5 @@
 #pragma once
-// App: the application object: menu enabling, documents opened from the desktop, and the event pump.
+// App: the application object: menu enabling and documents opened from the desktop.
 
 #include <QObject>
 #include <QString>
@@ -19,11 +19,10 @@ public:
 
     // Before a menu opens, and whenever the selection changes: enables the items that have rules.
     void Event_EnableMenuItems();
-    // A document handed over by the desktop (a file argument, or QFileOpenEvent on a Mac).
+    // A document handed over by the desktop (a file argument, or QFileOpenEvent on a Mac); one that
+    // comes while a long operation runs opens once it has ended.
     void Event_OpenDocument(const QString &item);
 
-    // Lets pending events run from inside a long handler.
-    static void DoEvents();
     // The program's own file, beside which companion files are looked up.
     static QString ExecutableFile();
     // A file that lies beside the program: beside the executable, else in the installed data
@@ -44,4 +43,6 @@ private:
     ~App() override;
 
     MainWindowLink *m_mainWindow = nullptr;
+    // The last enabling pass ran during an operation: the next one enables the Auto items again.
+    bool m_busyShown = false;
 };

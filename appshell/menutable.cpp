@@ -53,4 +53,15 @@ bool enabled(Enable rule, bool rowSelected, bool rowIsDirectory, bool traceWindo
     return true;
 }
 
+bool usableDuringOperation(const char *name)
+{
+#define TAVISK_USABLE_NAME(name) #name,
+    static const char *const usable[] = {TAVISK_USABLE_DURING_OPERATION(TAVISK_USABLE_NAME)};
+#undef TAVISK_USABLE_NAME
+    for (const char *item : usable)
+        if (std::strcmp(item, name) == 0)
+            return true;
+    return false;
+}
+
 } // namespace MainMenu

@@ -120,6 +120,35 @@
     MENU(HelpMenu, "Help")                                                                                   \
     COMMAND(HelpMenu, HelpAboutTavisk, "About Tavisk...", "", Auto)
 
+// The items that stay usable while a long operation runs: those that only look at the image, set an
+// option, open the trace window, or quit (which aborts the operation first). Every other item changes
+// or replaces the image, uses the port, or shows a modal window that would hold the operation's waits,
+// so it is disabled and refused until the operation ends.
+#define TAVISK_USABLE_DURING_OPERATION(ITEM)                                                                 \
+    ITEM(DiscViewFreeSpaceMap)                                                                               \
+    ITEM(DirectoryViewAsCAT)                                                                                 \
+    ITEM(DirectoryViewAsCATALL)                                                                              \
+    ITEM(DirectoryViewAsEX)                                                                                  \
+    ITEM(DirectoryViewAsEXALL)                                                                               \
+    ITEM(FileViewAsText)                                                                                     \
+    ITEM(FileViewAsBasic)                                                                                    \
+    ITEM(FileDisassembleFile)                                                                                \
+    ITEM(FileViewAsHex)                                                                                      \
+    ITEM(FileViewAsWordwise)                                                                                 \
+    ITEM(FileViewAsCAT)                                                                                      \
+    ITEM(FileViewAsCATALL)                                                                                   \
+    ITEM(FileViewAsEX)                                                                                       \
+    ITEM(FileViewAsEXALL)                                                                                    \
+    ITEM(FileSelectAll)                                                                                      \
+    ITEM(FileQuit)                                                                                           \
+    ITEM(OptionsDeleteLockedFiles)                                                                           \
+    ITEM(OptionsDeleteNonEmptyDirectories)                                                                   \
+    ITEM(OptionsPadDiscImages)                                                                               \
+    ITEM(OptionsPlayWave)                                                                                    \
+    ITEM(OptionsAutoLoad)                                                                                    \
+    ITEM(TraceWindow)                                                                                        \
+    ITEM(QuorrelCheckBeforeTransfer)
+
 namespace MainMenu
 {
 
@@ -152,5 +181,8 @@ const Row *find(const char *name);
 // Whether an item of that rule is enabled, given the file list's selected row (when a row is
 // selected and the list has rows) and the two trace flags.
 bool enabled(Enable rule, bool rowSelected, bool rowIsDirectory, bool traceWindow, bool traceFileOpen);
+
+// Whether the item of that name stays usable while a long operation runs.
+bool usableDuringOperation(const char *name);
 
 } // namespace MainMenu

@@ -1,6 +1,7 @@
 #include "appshell/uihooks.h"
 
 #include "appshell/app.h"
+#include "appshell/longoperation.h"
 #include "appshell/mainmenu.h"
 #include "appshell/mainwindowlink.h"
 #include "engine/image.h"
@@ -92,7 +93,7 @@ void wireEngineHooks()
             bar ? bar->Child(QStringLiteral("OptionsMenu"), QStringLiteral("OptionsPadDiscImages")) : nullptr;
         return pad && pad->isChecked();
     };
-    Module1::ui.doEvents = [] { QCoreApplication::processEvents(); };
+    Module1::ui.doEvents = LongOperation::letEventsRun;
     question = [](const QString &text, const QString &title) {
         return QMessageBox::question(messageParent(), title, text, QMessageBox::Yes | QMessageBox::No,
                                      QMessageBox::Yes) == QMessageBox::Yes;

@@ -5,6 +5,7 @@
 
 #include "appshell/hostdialogs.h"
 #include "appshell/latin1text.h"
+#include "appshell/longoperation.h"
 #include "engine/engine.h"
 #include "mainwindow/frmprogress.h"
 #include "mainwindow/state.h"
@@ -26,9 +27,6 @@ namespace
 {
 
 const QString kAnyFilter = QStringLiteral("Any (*)");
-
-// Blocks a second start while an audit runs; module state, so it outlives the window.
-bool s_auditRunning = false;
 
 bool isImageName(const fs::path &file)
 {
@@ -197,7 +195,7 @@ bool runAudit(frmMain &window, const fs::path &folder)
 
 bool frmMain::DiscEXALLDrive_Action()
 {
-    if (s_auditRunning)
+    if (LongOperation::running())
         return false;
     if (Module1::gDirty && !QuerySaveChanges())
         return false;
@@ -216,9 +214,17 @@ bool frmMain::DiscEXALLDrive_Action()
         Module1::showMessage("Cannot Create File : " + outputName);
         return false;
     }
-    s_auditRunning = true;
-    const bool written = runAudit(*this, *folder);
-    s_auditRunning = false;
+    bool written = true;
+    {
+        // The audit holds other images in memory while it runs: nothing may touch "the" image meanwhile.
+        // A close stops it as Cancel does.
+        const LongOperation::Gate operation(LongOperation::Input::Allowed, [] { Module1::gCancel = true; });
+        if (!operation.claimed()) {
+            TraceFile.reset();
+            return false;
+        }
+        written = runAudit(*this, *folder);
+    }
     if (!written)
         Module1::showMessage("Cannot Write File : " + outputName);
     return false;

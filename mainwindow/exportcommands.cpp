@@ -4,6 +4,7 @@
 
 #include "appshell/hostdialogs.h"
 #include "appshell/latin1text.h"
+#include "appshell/longoperation.h"
 #include "engine/engine.h"
 #include "engine/export.h"
 #include "mainwindow/state.h"
@@ -25,25 +26,15 @@ namespace fs = std::filesystem;
 namespace
 {
 
-// One export at a time: exports let pending events run, and a second export (or a drop, which
-// changes the catalogue) must not start in the middle of one.
-bool s_exporting = false;
-
-class ExportRun
-{
-public:
-    ExportRun() { s_exporting = true; }
-    ~ExportRun() { s_exporting = false; }
-    ExportRun(const ExportRun &) = delete;
-    ExportRun &operator=(const ExportRun &) = delete;
-};
-
 // Runs one export into root, with the watch cursor when busy, and reports it once the cursor is back.
-// True when everything was written; items receives the host items of the entries given to it.
+// True when everything was written; items receives the host items of the entries given to it. An export
+// has no Cancel: it lets events run without user input, and nothing else starts in the middle of it.
 bool runExport(const fs::path &root, bool busy, const std::function<void(Export::Exporter &)> &work,
                std::vector<fs::path> *items = nullptr)
 {
-    const ExportRun running;
+    const LongOperation::Gate operation(LongOperation::Input::Excluded);
+    if (!operation.claimed())
+        return false;
     if (busy)
         Module1::setBusy(true);
     Export::Exporter exporter(root);
@@ -172,6 +163,10 @@ bool dragEntries(QMimeData *drag, int32_t dir, const std::vector<int32_t> &entry
 // browser refreshed shortly after, whatever happened.
 void importDropped(frmMain &window, const QMimeData *item, int32_t dir)
 {
+    // The import's messages run their own loops: no other command may start inside them.
+    const LongOperation::Gate operation(LongOperation::Input::Excluded);
+    if (!operation.claimed())
+        return;
     for (const QUrl &url : item->urls()) {
         if (!url.isLocalFile())
             continue;
@@ -186,7 +181,7 @@ void importDropped(frmMain &window, const QMimeData *item, int32_t dir)
 
 bool frmMain::FileExportFile_Action()
 {
-    if (s_exporting || Module1::mSelectedItem == -1)
+    if (LongOperation::running() || Module1::mSelectedItem == -1)
         return false;
     const std::optional<fs::path> folder = HostDialogs::choose({HostDialogs::Kind::Folder, {}, {}});
     if (!folder)
@@ -206,7 +201,7 @@ bool frmMain::FileExportFile_Action()
 
 bool frmMain::DirectoryExportDirectory_Action()
 {
-    if (s_exporting || Module1::mSelectedNode < 0)
+    if (LongOperation::running() || Module1::mSelectedNode < 0)
         return false;
     const std::optional<fs::path> folder = HostDialogs::choose({HostDialogs::Kind::Folder, {}, {}});
     if (!folder)
@@ -233,7 +228,7 @@ bool frmMain::ExportFiles(const fs::path &folder, int32_t sector)
 bool frmMain::tvwDB_DragRow(QMimeData *drag, int32_t row)
 {
     const QTreeWidgetItem *item = treeItem(row);
-    if (s_exporting || !item)
+    if (LongOperation::running() || !item)
         return false;
     const int32_t sector = item->text(1).toInt();
     if (sector == Catalogue::kRootSector) {
@@ -263,12 +258,12 @@ bool frmMain::tvwDB_DragRow(QMimeData *drag, int32_t row)
 
 bool frmMain::lvwDB_DragRow(QMimeData *drag, int32_t /*row*/)
 {
-    return !s_exporting && ListViewDrag(drag);
+    return !LongOperation::running() && ListViewDrag(drag);
 }
 
 void frmMain::tvwDB_DropObject(const QMimeData *item, int32_t /*action*/)
 {
-    if (s_exporting)
+    if (LongOperation::running())
         return;
     if (Module1::gDropRow < 0)
         Module1::gDropRow = Module1::gSelectedNode;
@@ -280,7 +275,7 @@ void frmMain::tvwDB_DropObject(const QMimeData *item, int32_t /*action*/)
 
 void frmMain::lvwDB_DropObject(const QMimeData *item, int32_t /*action*/)
 {
-    if (s_exporting || Module1::mSelectedNode <= 0)
+    if (LongOperation::running() || Module1::mSelectedNode <= 0)
         return;
     importDropped(*this, item, Module1::mSelectedNode);
 }

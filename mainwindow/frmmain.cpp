@@ -2,6 +2,7 @@
 
 #include "appshell/about.h"
 #include "appshell/app.h"
+#include "appshell/longoperation.h"
 #include "appshell/mainmenu.h"
 #include "appshell/menutable.h"
 #include "appshell/preferences.h"
@@ -195,7 +196,11 @@ void frmMain::AddMenuHandlers()
     for (const Binding &binding : bindings) {
         QAction *item = m_menuBar->item(QString::fromLatin1(binding.name));
         const bool quits = MainMenu::find(binding.name)->kind == MainMenu::Kind::Quit;
-        connect(item, &QAction::triggered, this, [this, handler = binding.handler, quits] {
+        const bool usable = MainMenu::usableDuringOperation(binding.name);
+        connect(item, &QAction::triggered, this, [this, handler = binding.handler, quits, usable] {
+            // However the item was reached, nothing starts inside a long operation that it could disturb.
+            if (!usable && LongOperation::running())
+                return;
             // A handler that answers true has claimed the command; otherwise the quit item quits,
             // always through closing this window so the save offer and the preferences are never skipped.
             if (!(this->*handler)() && quits)
@@ -317,7 +322,16 @@ void frmMain::Event_Close()
 void frmMain::closeEvent(QCloseEvent *event)
 {
     // Closing ends the program; only a save the user asked for and did not get keeps it open.
-    // The work runs once however often Qt asks.
+    // The work runs once however often Qt asks. A close during a long operation aborts the operation
+    // and comes back once it has ended, so the program never quits under a running wait.
+    const QPointer<frmMain> self(this);
+    if (!m_closed && LongOperation::deferClose([self] {
+            if (self)
+                self->close();
+        })) {
+        event->ignore();
+        return;
+    }
     if (!m_closed) {
         if (Event_CancelClose(false)) {
             event->ignore();

@@ -231,7 +231,8 @@ bool frmCLI::txtCmd_KeyDown(const QString &key)
     // exchange then still runs to its end, so the line is left in step, but nothing is shown.
     QPointer<frmCLI> self(this);
     SerialLink &link = frmCLI::link();
-    const auto gone = [&self] { return !self || self->closed(); };
+    // The console has no Abort: an abort comes from a close or quit, and then nothing more is shown.
+    const auto gone = [&self] { return !self || self->closed() || Module1::TXAbort; };
     const std::string command = txtCmd->text().toLatin1().toStdString();
 
     if (!Module1::gSerialPortOpen) {

@@ -19,7 +19,7 @@ bool SerialLink::SerialPortSerialPort_Action()
         return false;
     }
     // The port is not changed under a running operation.
-    if (SerialOperation::running())
+    if (LongOperation::running())
         return false;
     QPointer<frmSerial> window = frmSerial::instance();
     window->Event_Open();

@@ -3,10 +3,9 @@
 #include "seriallink/linkstate.h"
 #include "seriallink/seriallink.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
+#include "appshell/longoperation.h"
+
 #include <QSerialPort>
-#include <QTimer>
 
 namespace Module7
 {
@@ -15,16 +14,15 @@ Timeouts timeouts;
 
 void DoEvents(int32_t ms)
 {
-    if (ms < 0) {
-        QCoreApplication::processEvents();
-        return;
-    }
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
+    LongOperation::wait(ms, [] { return Module1::TXAbort; });
 }
 
-int32_t get_char(int32_t timeoutMs)
+namespace
+{
+
+// get_char's body. A wait that honours the abort also ends when the user aborts; every wait ends when
+// the program is to close. Either end counts as a time-out, so every caller stops as it does at one.
+int32_t readByte(int32_t timeoutMs, bool honourAbort)
 {
     SerialLink &link = SerialLink::current();
     link.armTimer(timeoutMs);
@@ -52,12 +50,24 @@ int32_t get_char(int32_t timeoutMs)
         link.Serial1_DataAvailable();
         if (Module1::RXLen > 0)
             continue;
-        link.waitForInput();
+        const auto stop = [honourAbort] {
+            return (honourAbort && Module1::TXAbort) || LongOperation::closePending();
+        };
+        link.waitForInput(stop);
+        if (stop() && Module1::RXLen == 0)
+            Module1::RXTimeout = true;
         if (Module1::RXTimeout)
             break;
     }
     link.disarmTimer();
     return -1;
+}
+
+} // namespace
+
+int32_t get_char(int32_t timeoutMs)
+{
+    return readByte(timeoutMs, true);
 }
 
 void Send_Char(const std::string &text)
@@ -75,8 +85,9 @@ void Send_Char(const std::string &text)
 
 void Swallow_Rubbish()
 {
-    // Only silence ends the drain; a read failing at a lost-input gap does not.
-    while (get_char(timeouts.drain) >= 0 || !Module1::RXTimeout) {
+    // Only silence ends the drain; a read failing at a lost-input gap does not. The drain follows an
+    // abort, so it does not look at the abort flag, but a close does not wait for the line to go quiet.
+    while (readByte(timeouts.drain, false) >= 0 || !Module1::RXTimeout) {
     }
 }
 

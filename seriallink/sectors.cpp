@@ -1,6 +1,10 @@
 // Module7: the sector stream on the line, and the read of a block.
+#include "appshell/longoperation.h"
 #include "seriallink/link.h"
 #include "seriallink/linkstate.h"
+#include "seriallink/seriallink.h"
+
+#include <QSerialPort>
 
 #include <algorithm>
 #include <span>
@@ -15,6 +19,21 @@ void trace(const std::string &text)
 {
     if (Module1::gTraceWindow)
         ShowData(text + "\r");
+}
+
+// After an abort: the rest of an escape sequence already begun (at most three bytes), so that the
+// BBC reads the abort command that follows as a command, not as the count or value of a run.
+void finishEscape(const std::vector<uint8_t> &stream, size_t next, SectorStreamDecoder &sent, int32_t &crc)
+{
+    SerialLink &link = SerialLink::current();
+    for (; sent.inEscape() && next < stream.size(); ++next) {
+        ADFSCalcCrc(crc, stream[next]);
+        // Send_Char writes nothing once the flag is set; the port is open, as the stream began.
+        if (link.Serial1->isOpen())
+            link.Serial1->write(reinterpret_cast<const char *>(&stream[next]), 1);
+        sent.feed(stream[next]);
+        LongOperation::wait(kStreamBytePaceMs, LongOperation::closePending);
+    }
 }
 
 } // namespace
@@ -63,12 +82,17 @@ void Send_Sectors(const std::vector<uint8_t> &data, int32_t &crc, int32_t count)
     const std::vector<uint8_t> stream = encodeSectorStream(std::span<const uint8_t>(data).first(size));
     trace("Compressed Packet Size " + std::to_string(stream.size() - 2));
     crc = 0;
-    for (uint8_t b : stream) {
-        ADFSCalcCrc(crc, b);
-        Send_Char(std::string(1, static_cast<char>(b)));
+    // Follows the escapes as the BBC reads them: an abort must not leave one half sent.
+    SectorStreamDecoder sent({});
+    for (size_t i = 0; i < stream.size(); ++i) {
+        ADFSCalcCrc(crc, stream[i]);
+        Send_Char(std::string(1, static_cast<char>(stream[i])));
+        sent.feed(stream[i]);
         DoEvents(kStreamBytePaceMs);
-        if (Module1::TXAbort)
+        if (Module1::TXAbort) {
+            finishEscape(stream, i + 1, sent, crc);
             return;
+        }
     }
 }
 

@@ -35,25 +35,18 @@ std::unique_ptr<QFile> gTraceFile;
 } // namespace Module1
 
 SerialLink *SerialLink::s_current = nullptr;
-bool SerialOperation::s_running = false;
-
 SerialOperation::SerialOperation()
+    : LongOperation::Gate(LongOperation::Input::Allowed, [] { Module1::TXAbort = true; })
 {
-    if (s_running)
-        return;
-    s_running = true;
-    m_claimed = true;
-    Module1::TXAbort = false;
-}
-
-SerialOperation::~SerialOperation()
-{
-    if (m_claimed)
-        s_running = false;
+    if (claimed())
+        Module1::TXAbort = false;
 }
 
 namespace
 {
+
+// How often a wait for input looks at the abort flag.
+constexpr int kAbortPollMs = 20;
 
 QStringList machinePorts()
 {
@@ -258,8 +251,10 @@ void SerialLink::drainOutput()
 #endif
 }
 
-void SerialLink::waitForInput()
+void SerialLink::waitForInput(const std::function<bool()> &stop)
 {
+    if (stop())
+        return;
     QEventLoop loop;
     connect(Serial1, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
     connect(Timer4, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -268,7 +263,14 @@ void SerialLink::waitForInput()
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
     guard.start(Timer4->isActive() ? Timer4->remainingTime() + 50 : 0);
-    loop.exec();
+    // An abort or a close ends the wait within a fraction of a second, not when the time-out is up.
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&loop, &stop] {
+        if (stop())
+            loop.quit();
+    });
+    poll.start(kAbortPollMs);
+    loop.exec(LongOperation::eventFlags());
 }
 
 void SerialLink::showMessage(const QString &text, const QString &title) const
@@ -326,7 +328,7 @@ bool SerialLink::SerialPortReconnect_Action()
 bool SerialLink::chooseLineSpeed(int rate)
 {
     frmMainMenu *bar = frmMainMenu::existing();
-    if (SerialOperation::running()) {
+    if (LongOperation::running()) {
         // The item has already turned its own mark over; turn it back.
         if (QAction *chosen = bar ? speedItem(*bar, rate) : nullptr) {
             int marked = 0;

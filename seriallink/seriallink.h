@@ -2,6 +2,8 @@
 // The serial port and the receive time-out timer of the link, with the handlers bound to them,
 // and the link's ties to the rest of the program (port list, chosen speed, messages).
 
+#include "appshell/longoperation.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -13,26 +15,14 @@ class QSerialPort;
 class QTimer;
 class QWidget;
 
-// One serial operation at a time (a console command, a program send, a transfer, a connection):
-// each holds one of these while it runs. The first to claim the link gets it and starts with the
-// abort flag cleared, so an abort left over from an earlier operation stops nothing; a second is
-// refused until the first has ended. The record is module state, so it outlives any window.
-class SerialOperation
+// A serial operation (a console command, a program send, a transfer, a connection) holds the
+// long-operation gate while it runs, with its Abort or Cancel open to user input. One that claims the gate
+// starts with the abort flag cleared, so an abort left over from an earlier operation stops nothing; a
+// close or quit during it aborts it as Abort does.
+class SerialOperation : public LongOperation::Gate
 {
 public:
     SerialOperation();
-    ~SerialOperation();
-    SerialOperation(const SerialOperation &) = delete;
-    SerialOperation &operator=(const SerialOperation &) = delete;
-
-    // This operation holds the link.
-    bool claimed() const { return m_claimed; }
-    // Some operation holds the link.
-    static bool running() { return s_running; }
-
-private:
-    bool m_claimed = false;
-    static bool s_running;
 };
 
 class SerialLink : public QObject
@@ -105,8 +95,9 @@ public:
     void disarmTimer();
     // Waits until everything written has left the port, so a change of speed cannot garble it.
     void drainOutput();
-    // Waits for input or the time-out timer, letting events run meanwhile.
-    void waitForInput();
+    // Waits for input or the time-out timer, letting events run meanwhile; ends early once stop
+    // answers true.
+    void waitForInput(const std::function<bool()> &stop);
     void showMessage(const QString &text, const QString &title) const;
 
     // Bytes were dropped because the ring was full; the reader meets the gap after the

@@ -2,6 +2,7 @@
 #include "seriallink/transfers.h"
 
 #include "appshell/hostdialogs.h"
+#include "appshell/longoperation.h"
 #include "appshell/mainmenu.h"
 #include "engine/hostnames.h"
 #include "engine/layouts.h"
@@ -43,11 +44,6 @@ Hooks hooks{
     [] { return menuCheck("QuorrelMenu", "QuorrelCheckBeforeTransfer"); },
     [] { return menuCheck("OptionsMenu", "OptionsPlayWave"); },
 };
-
-bool running()
-{
-    return SerialOperation::running();
-}
 
 } // namespace Transfers
 
@@ -202,13 +198,13 @@ std::string totalText(const Direction &dir, const BlockLoop &loop)
     return dir.totalText + std::to_string(loop.done()) + " of " + std::to_string(loop.used());
 }
 
-enum class End { Clean, WithErrors, Stopped };
+enum class End { Clean, WithErrors, Stopped, Aborted };
 
 // The block loop with its window: each attempt, its counters and progress, the abort and the end.
 End runBlocks(const Direction &dir, BlockLoop &loop, Transfer::TransferFile &file, QPointer<frmRX> window,
               const std::function<Step(const Block &)> &move)
 {
-    const auto stop = [&](bool abortCmd) {
+    const auto stop = [&](bool abortCmd, bool aborted) {
         if (abortCmd) {
             // Send_Cmd sends nothing while the flag is set.
             Module1::TXAbort = false;
@@ -218,14 +214,15 @@ End runBlocks(const Direction &dir, BlockLoop &loop, Transfer::TransferFile &fil
         file.close();
         if (window)
             window->close();
-        return End::Stopped;
+        return aborted ? End::Aborted : End::Stopped;
     };
     while (const std::optional<Block> block = loop.next()) {
         if (block->startsExtent)
             trace(dir.extentText + std::to_string(block->extentLength) + " sectors starting at sector " +
                   std::to_string(block->first));
-        if (Module1::TXAbort)
-            return stop(&dir == &kSend);
+        // A close also stops here: the transfer window may have been opened, and the flag cleared, after it.
+        if (Module1::TXAbort || LongOperation::closePending())
+            return stop(&dir == &kSend, true);
         const std::string blockText = dir.blockText + std::to_string(block->first) + " to " +
                                       std::to_string(block->first + block->count - 1);
         if (window)
@@ -233,9 +230,9 @@ End runBlocks(const Direction &dir, BlockLoop &loop, Transfer::TransferFile &fil
         trace(blockText);
         const Step step = move(*block);
         if (step.kind == Step::Kind::Abort)
-            return stop(step.abortCmd || &dir == &kSend);
+            return stop(step.abortCmd || &dir == &kSend, true);
         if (step.kind == Step::Kind::FileFailed)
-            return stop(false);
+            return stop(false, false);
         loop.record(step.outcome);
         showCounters(window, loop);
         if (const std::optional<int64_t> bad = loop.lastGivenUp())
@@ -356,7 +353,12 @@ bool RX_DISC(int32_t drive, int32_t mode, fs::path &file)
             return outcome(Outcome::Retry);
         return outcome(r == Module7::kBlockEscError ? Outcome::BadSector : Outcome::BadCrc);
     };
-    return runBlocks(kReceive, loop, out, window, move) == End::Clean;
+    const End end = runBlocks(kReceive, loop, out, window, move);
+    // What was received stays (it may be all a failing disc gives), but never passes for whole.
+    if (end == End::Aborted)
+        message("Transfer Aborted : " + file.filename().string() + " is incomplete, it holds " +
+                std::to_string(loop.done()) + " of " + std::to_string(loop.used()) + " sectors");
+    return end == End::Clean;
 }
 
 } // namespace Module8

@@ -36,7 +36,4 @@ struct Hooks {
 };
 extern Hooks hooks;
 
-// A transfer is running: a second one is not started inside its waits.
-bool running();
-
 } // namespace Transfers

@@ -381,3 +381,36 @@ TEST_F(ExportWindow, AWholeDiscComesBackThroughExportAndDrop)
     EXPECT_EQ(treeNames(), (QStringList{"$", "GAMES", "ARCADE", "EMPTY", "TOOLS"}));
     EXPECT_TRUE(TestSupport::discIsConsistent());
 }
+
+TEST_F(ExportWindow, DeleteAndOpenAreDisabledAndRefusedWhileAnExportRuns)
+{
+    openWith(kNested);
+    const std::vector<std::string> before = catalogueLines();
+    selectRows({"GAMES", "LOADER"});
+    fs::create_directory(host("out"));
+    chosenFiles.push_back(host("out"));
+    chosenFiles.push_back(host("other.adf"));
+    std::map<std::string, bool> enabled;
+    // Runs at the export's first letting of events, as a click would if user input were not held back.
+    QTimer::singleShot(0, w, [&] {
+        for (const char *name : {"FileDeleteFile", "DiscOpenDiscImage", "FileViewAsHex"})
+            enabled[name] = item(name)->isEnabled();
+        item("FileDeleteFile")->trigger();
+        item("DiscOpenDiscImage")->trigger();
+    });
+    item("FileExportFile")->trigger();
+    EXPECT_EQ(enabled,
+              (std::map<std::string, bool>{
+                  {"DiscOpenDiscImage", false}, {"FileDeleteFile", false}, {"FileViewAsHex", true}}));
+    EXPECT_EQ(dialogs.size(), 1u); // the export's folder; Open asked for nothing
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(
+        hostTree(host("out")),
+        merged(gamesContents("GAMES/"), {{"GAMES", "/"},
+                                         {"GAMES.INF", "GAMES      DLR \n"},
+                                         {"LOADER", bytesOf("$.LOADER", 0x400)},
+                                         {"LOADER.INF", "LOADER     00001900 0000801F 00000400 LWR \n"}}));
+    EXPECT_EQ(catalogueLines(), before);
+    EXPECT_TRUE(item("FileDeleteFile")->isEnabled());
+    EXPECT_TRUE(item("DiscOpenDiscImage")->isEnabled());
+}

@@ -1,6 +1,9 @@
 #include "windowtest.h"
 
 #include "engine/blank.h"
+#include "seriallink/frmcli.h"
+#include "seriallink/frmrx.h"
+#include "seriallink/frmsenders.h"
 #include "seriallink/link.h"
 #include "seriallink/modhard.h"
 #include "seriallink/seriallink.h"
@@ -9,7 +12,13 @@
 #include "tests/support/imagebuilder.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSerialPort>
+#include <QTimer>
 
 #include <fstream>
 #include <memory>
@@ -72,6 +81,36 @@ protected:
         return disc;
     }
     fs::path path(const char *name) const { return fs::path(m_dir.filePath(name).toStdString()); }
+
+    // The transfer window while it shows progress past its first block.
+    static frmRX *movingTransfer()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *rx = qobject_cast<frmRX *>(w);
+                rx && rx->isVisible() && !rx->lblTot->text().startsWith("Read 0 "))
+                return rx;
+        return nullptr;
+    }
+    // Runs the program's own event loop, with start run from it, and calls step every 20 ms until it answers
+    // true. Answers the loop's result; a loop still running after 30 s is ended with 1 (after an abort).
+    int runProgram(const std::function<void()> &start, const std::function<bool()> &step)
+    {
+        QTimer::singleShot(0, m_window, start);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, m_window, [&poll, &step] {
+            if (step())
+                poll.stop();
+        });
+        poll.start(20);
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            Module1::TXAbort = true;
+            QCoreApplication::exit(1);
+        });
+        guard.start(30000);
+        return QApplication::exec();
+    }
 
     QStringList linkMessages;
     QStringList sounds;
@@ -145,6 +184,146 @@ TEST_F(TransferCommands, ATransferThatGaveUpSectorsIsNotLoaded)
     EXPECT_EQ(linkMessages, QStringList{"1 bad sector not received: 0003E8 (1000) | Tavisk"});
     EXPECT_EQ(Module1::gsRoot, "Other");
     EXPECT_TRUE(sounds.isEmpty());
+}
+
+TEST_F(TransferCommands, QuitDuringAReceiveEndsTheProgramSoonAndReportsThePartialFile)
+{
+    const std::vector<uint8_t> disc = bbcDisc();
+    m_bbc->setLineRate(19200);
+    Module1::gDirty = true;
+    chosenFiles.push_back(path("part.adf"));
+    QElapsedTimer sinceQuit;
+    const int result = runProgram([this] { m_window->ReceiveDiscImageDrive0_Action(); },
+                                  [this, &sinceQuit] {
+                                      if (!movingTransfer())
+                                          return false;
+                                      sinceQuit.start();
+                                      item("FileQuit")->trigger();
+                                      return true;
+                                  });
+    ASSERT_TRUE(sinceQuit.isValid());
+    EXPECT_LT(sinceQuit.elapsed(), 2000);
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_EQ(questions, QStringList{"Save your changes now ? | Changes will be lost"});
+    ASSERT_EQ(linkMessages.size(), 1) << linkMessages.join("; ").toStdString();
+    const QRegularExpressionMatch held =
+        QRegularExpression(
+            "^Transfer Aborted : part\\.adf is incomplete, it holds (\\d+) of 1280 sectors \\| Tavisk$")
+            .match(linkMessages[0]);
+    ASSERT_TRUE(held.hasMatch()) << linkMessages[0].toStdString();
+    const int64_t sectors = held.captured(1).toLongLong();
+    EXPECT_GT(sectors, 0);
+    EXPECT_LT(sectors, 1280);
+    // What came is kept; the image in memory is not replaced by it.
+    std::ifstream in(path("part.adf"), std::ios::binary);
+    const std::vector<uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_EQ(file.size(), disc.size());
+    EXPECT_TRUE(std::equal(disc.begin(), disc.begin() + sectors * 256, file.begin()));
+    EXPECT_EQ(Module1::gsRoot, "Other");
+    // The companion program on the BBC is told to stop, as at every close with the port open.
+    QTRY_VERIFY(!m_bbc->received().empty() && m_bbc->received().back().byte == 'Q');
+}
+
+TEST_F(TransferCommands, QuitFromTheConsoleDuringACommandEndsTheProgramSoon)
+{
+    sim::StarReply longCat;
+    longCat.output = std::string(40, 'x') + "\r";
+    for (int i = 0; i < 7; ++i)
+        longCat.output += longCat.output;
+    m_bbc->setStarReply("CAT", longCat);
+    m_bbc->setLineRate(19200);
+    QElapsedTimer sinceQuit;
+    bool typed = false;
+    const int result = runProgram([this] { m_window->QuorrelCli_Action(); },
+                                  [&typed, &sinceQuit] {
+                                      frmCLI *cli = nullptr;
+                                      for (QWidget *w : QApplication::topLevelWidgets())
+                                          if (auto *c = qobject_cast<frmCLI *>(w); c && c->isVisible())
+                                              cli = c;
+                                      if (!cli)
+                                          return false;
+                                      if (!typed) {
+                                          typed = true;
+                                          cli->txtCmd->setText("CAT");
+                                          QTimer::singleShot(0, cli, [cli] { cli->txtCmd_KeyDown("\r"); });
+                                          return false;
+                                      }
+                                      if (cli->shownText().isEmpty())
+                                          return false;
+                                      sinceQuit.start();
+                                      cli->findChild<QAction *>("FileQuit")->trigger();
+                                      return true;
+                                  });
+    ASSERT_TRUE(sinceQuit.isValid());
+    EXPECT_LT(sinceQuit.elapsed(), 2000);
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(m_window->isVisible());
+    EXPECT_TRUE(linkMessages.isEmpty()) << linkMessages.join("; ").toStdString();
+}
+
+TEST_F(TransferCommands, TheConsoleAndSenderItemsAreDisabledAndRefusedDuringATransfer)
+{
+    bbcDisc();
+    m_bbc->setLineRate(19200);
+    chosenFiles.push_back(path("got.adf"));
+    const char *const serialItems[] = {"QuorrelCli", "QuorrelSendBasicProgram", "QuorrelSendFormatProgram",
+                                       "SerialPortSerialPort", "ReceiveDiscImageDrive1"};
+    QStringList enabledDuring;
+    int windowsOpened = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, m_window, [&] {
+        frmRX *rx = movingTransfer();
+        if (!rx)
+            return;
+        poll.stop();
+        for (const char *name : serialItems) {
+            if (item(name)->isEnabled())
+                enabledDuring << name;
+            item(name)->trigger();
+        }
+        windowsOpened = static_cast<int>(openWindows<frmCLI>().size() + openWindows<frmFirst>().size() +
+                                         openWindows<frmFormat>().size());
+        rx->cmdCancel->click();
+    });
+    poll.start(20);
+    m_window->ReceiveDiscImageDrive0_Action();
+    EXPECT_TRUE(enabledDuring.isEmpty()) << enabledDuring.join(", ").toStdString();
+    EXPECT_EQ(windowsOpened, 0);
+    EXPECT_EQ(dialogs.size(), 1u); // the receive's own file; the second receive asked for nothing
+    for (const char *name : serialItems)
+        EXPECT_TRUE(item(name)->isEnabled()) << name;
+}
+
+TEST_F(TransferCommands, ADocumentHandedOverDuringATransferOpensAfterItEnds)
+{
+    const std::vector<uint8_t> disc = bbcDisc();
+    item("OptionsAutoLoad")->setChecked(false);
+    {
+        std::ofstream out(path("handed.adf"), std::ios::binary);
+        out.write(reinterpret_cast<const char *>(disc.data()), static_cast<std::streamsize>(disc.size()));
+    }
+    Module3::NewDisc(80, 1, 16);
+    Module1::gsRoot = "Other";
+    m_bbc->setLineRate(19200);
+    chosenFiles.push_back(path("got.adf"));
+    std::string rootDuring;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, m_window, [&] {
+        frmRX *rx = movingTransfer();
+        if (!rx)
+            return;
+        poll.stop();
+        App::instance()->Event_OpenDocument(QString::fromStdString(path("handed.adf").string()));
+        rootDuring = Module1::gsRoot;
+        rx->cmdCancel->click();
+    });
+    poll.start(20);
+    m_window->ReceiveDiscImageDrive0_Action();
+    EXPECT_EQ(rootDuring, "Other");
+    EXPECT_EQ(Module1::gsRoot, "Other"); // not yet: it opens from the event loop
+    QTRY_COMPARE(QString::fromStdString(Module1::gsRoot), QString("handed.adf"));
+    EXPECT_EQ(Module1::DiscImg, disc);
 }
 
 } // namespace

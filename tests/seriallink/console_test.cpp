@@ -229,7 +229,7 @@ TEST_F(Console, ClosingMidCommandEndsItCleanlyAndTheNextCommandIsInStep)
     m_cli->txtCmd_KeyDown("\r");
     QCoreApplication::processEvents();
     EXPECT_FALSE(m_cli); // closed and gone; nothing was written to it after
-    EXPECT_FALSE(SerialOperation::running());
+    EXPECT_FALSE(LongOperation::running());
 
     m_bbc->setStarReply("CAT", prints(kCatOutput));
     run("CAT");

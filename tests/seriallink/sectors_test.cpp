@@ -2,6 +2,7 @@
 
 #include "seriallink/linkstate.h"
 
+#include <QSerialPort>
 #include <QTimer>
 
 namespace
@@ -128,5 +129,81 @@ TEST_F(LinkTest, AbortedReadGivesZero)
     int32_t crc = 0;
     EXPECT_EQ(Module7::Get_Sectors(data, crc, 1), Module7::kBlockTimeout);
 }
+
+// An abort after `sent` bytes of a stream whose escapes begin early: 0x41, a literal 27 (27 1), a run of
+// ten 0x42 (27 0 10 0x42), a run of the rest (27 0 244 0x43), and the end (27 3). `through` is where the
+// stream stops: the escape in flight is finished before the abort command goes out.
+struct AbortCase {
+    std::string name;
+    int sent;
+    size_t through;
+    bool stored = false; // the stream was whole: the BBC wrote the block
+};
+
+void PrintTo(const AbortCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class AbortedSend : public LinkTest, public ::testing::WithParamInterface<AbortCase>
+{
+};
+
+TEST_P(AbortedSend, FinishesTheEscapeInFlightSoTheBbcAnswersTheNextCommand)
+{
+    m_bbc->setDisc(5, std::vector<uint8_t>(32 * 256, 0xE5));
+    openAt19200();
+    std::vector<uint8_t> block(256, 0x43);
+    block[0] = 0x41;
+    block[1] = 27;
+    std::fill_n(block.begin() + 2, 10, 0x42);
+    const std::vector<uint8_t> stream = Module7::encodeSectorStream(block);
+    ASSERT_EQ(stream, (std::vector<uint8_t>{0x41, 27, 1, 27, 0, 10, 0x42, 27, 0, 244, 0x43, 27, 3}));
+
+    Module7::Send_Cmd(Module7::writeSectorsCmd(5, 8, 1));
+    std::string reply;
+    ASSERT_TRUE(Module7::Get_Response(reply, 65535));
+    ASSERT_TRUE(Module7::isReadyReply(reply));
+    const size_t before = m_bbc->received().size();
+    int64_t written = 0;
+    const int abortAt = GetParam().sent;
+    const QMetaObject::Connection counting = QObject::connect(m_link->Serial1, &QSerialPort::bytesWritten,
+                                                              m_link.get(), [&written, abortAt](qint64 n) {
+                                                                  written += n;
+                                                                  if (written >= abortAt)
+                                                                      Module1::TXAbort = true;
+                                                              });
+    int32_t crc = 0;
+    Module7::Send_Sectors(block, crc, 1);
+    QObject::disconnect(counting);
+    // What the sending transfer does after an abort.
+    Module1::TXAbort = false;
+    Module7::Send_Cmd(Module7::abortCmd());
+    Module7::Swallow_Rubbish();
+
+    Module7::Send_Cmd(Module7::bufferSizeCmd());
+    ASSERT_TRUE(Module7::Get_Response(reply, 65535));
+    EXPECT_EQ(Module7::leadingNumber(reply), 4096);
+    std::vector<uint8_t> onTheLine;
+    const std::vector<sim::ReceivedByte> received = m_bbc->received();
+    for (size_t i = before; i < received.size(); ++i)
+        onTheLine.push_back(received[i].byte);
+    std::vector<uint8_t> expected(stream.begin(), stream.begin() + static_cast<long>(GetParam().through));
+    for (const char c : Module7::abortCmd() + Module7::bufferSizeCmd())
+        expected.push_back(static_cast<uint8_t>(c));
+    EXPECT_EQ(onTheLine, expected);
+    std::vector<uint8_t> disc(32 * 256, 0xE5);
+    if (GetParam().stored)
+        std::copy(block.begin(), block.end(), disc.begin() + 8 * 256);
+    EXPECT_EQ(m_bbc->disc(5), disc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPlaceInAnEscape, AbortedSend,
+    ::testing::Values(AbortCase{"BeforeAnyEscape", 1, 1}, AbortCase{"AfterALiteralsEscape", 2, 3},
+                      AbortCase{"AfterALiteralWhole", 3, 3}, AbortCase{"AfterARunsEscape", 4, 7},
+                      AbortCase{"AfterARunsCode", 5, 7}, AbortCase{"AfterARunsCount", 6, 7},
+                      AbortCase{"AfterARunWhole", 7, 7}, AbortCase{"AfterTheEndsEscape", 12, 13, true}),
+    [](const ::testing::TestParamInfo<AbortCase> &info) { return info.param.name; });
 
 } // namespace

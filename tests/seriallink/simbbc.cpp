@@ -292,6 +292,22 @@ void SimBbc::run()
     }
 }
 
+SimBbc::StreamEscape SimBbc::nextEscapeState(StreamEscape state, uint8_t b)
+{
+    switch (state) {
+    case StreamEscape::Data:
+        return b == 27 ? StreamEscape::Code : StreamEscape::Data;
+    case StreamEscape::Code:
+        // An unknown code is taken as the end of its escape; the BBC reads on.
+        return b == 0 ? StreamEscape::RunCount : StreamEscape::Data;
+    case StreamEscape::RunCount:
+        return StreamEscape::RunValue;
+    case StreamEscape::RunValue:
+        return StreamEscape::Data;
+    }
+    return StreamEscape::Data;
+}
+
 void SimBbc::onByte(uint8_t b, const Written &written)
 {
     const int speed = written.speed;
@@ -313,9 +329,12 @@ void SimBbc::onByte(uint8_t b, const Written &written)
             takeErrorEcho(b, done);
         } else if (m_inStream) {
             m_stream.push_back(b);
-            const size_t n = m_stream.size();
-            const bool escEnd = n >= 2 && m_stream[n - 2] == 27 && b == 3;
-            const bool escAbort = n >= 2 && m_stream[n - 2] == 27 && b == 2;
+            // The BBC reads the stream as it comes: a 27 that is the count or value of a run is data,
+            // so an abort or an end is seen only where an escape's code is due.
+            const bool atCode = m_streamEscape == StreamEscape::Code;
+            m_streamEscape = nextEscapeState(m_streamEscape, b);
+            const bool escEnd = atCode && b == 3;
+            const bool escAbort = atCode && b == 2;
             std::vector<uint8_t> data;
             if (escAbort) {
                 m_inStream = false;
@@ -416,6 +435,7 @@ void SimBbc::onCommand(const std::string &cmd)
             std::lock_guard lock(m_mutex);
             m_inStream = true;
             m_stream.clear();
+            m_streamEscape = StreamEscape::Data;
             m_writeDrive = drive;
             m_writeFirst = first;
             m_writeCount = count;

@@ -160,10 +160,15 @@ private:
     std::string m_echo;
     std::string m_errorText;
 
+    // Where the stream being received stands in its escapes.
+    enum class StreamEscape { Data, Code, RunCount, RunValue };
+    static StreamEscape nextEscapeState(StreamEscape state, uint8_t b);
+
     // The command being read, and a write request's stream being received.
     std::string m_line;
     bool m_inStream = false;
     std::vector<uint8_t> m_stream;
+    StreamEscape m_streamEscape = StreamEscape::Data;
     int m_writeDrive = 0;
     int64_t m_writeFirst = 0;
     int64_t m_writeCount = 0;

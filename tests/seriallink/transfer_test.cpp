@@ -12,6 +12,7 @@
 #include "tests/support/imagebuilder.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -507,10 +508,41 @@ TEST_F(TransferTest, AbortStopsAtOnceAndClosesTheWindow)
     EXPECT_EQ(window(), nullptr);
     EXPECT_LE(commandsStartingWith('A'), 3u);
     EXPECT_TRUE(m_sounds.isEmpty());
-    EXPECT_TRUE(m_messages.empty());
+    // What came is kept, and said to be incomplete.
+    EXPECT_EQ(m_messages,
+              (std::vector<std::pair<QString, QString>>{
+                  {"Transfer Aborted : aborted.adf is incomplete, it holds 16 of 640 sectors", "Tavisk"}}));
     // The blocks received before the abort are in the file.
     const std::vector<uint8_t> got = fileBytes(path("aborted.adf"));
     EXPECT_TRUE(std::equal(disc.begin() + 512, disc.begin() + 16 * 256, got.begin() + 512));
+}
+
+TEST_F(TransferTest, AbortDuringAWaitEndsTheReceiveWithinASecond)
+{
+    m_bbc->setDisc(0, discWithFiles(640));
+    sim::TransferFaults faults;
+    faults.silentReads = 1;
+    m_bbc->setTransferFaults(faults);
+    // The BBC's silence would last the whole of this wait.
+    Module7::timeouts.streamByte = 20000;
+    QElapsedTimer sinceAbort;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, m_link.get(), [&] {
+        // The map's read and the unanswered read of the first block.
+        if (frmRX *rx = window(); rx && commandsStartingWith('A') == 2) {
+            poll.stop();
+            sinceAbort.start();
+            rx->cmdCancel->click();
+        }
+    });
+    poll.start(5);
+    EXPECT_FALSE(receive(0, Module8::kDiscImage, "waiting.adf"));
+    ASSERT_TRUE(sinceAbort.isValid());
+    EXPECT_LT(sinceAbort.elapsed(), 1000);
+    EXPECT_EQ(window(), nullptr);
+    EXPECT_EQ(m_messages,
+              (std::vector<std::pair<QString, QString>>{
+                  {"Transfer Aborted : waiting.adf is incomplete, it holds 0 of 640 sectors", "Tavisk"}}));
 }
 
 TEST_F(TransferTest, SendAbortCancelsTheRequestTheBbcHolds)
