@@ -350,15 +350,17 @@ bool writeFileAtomically(const fs::path &target, const uint8_t *data, size_t siz
 {
     fs::path file = target;
     std::error_code ec;
-    if (atLink == AtLink::Refuse && fs::is_symlink(fs::symlink_status(file, ec))) {
-        error = "a symbolic link is in the way";
+    if (atLink == AtLink::Refuse) {
+        // A link that appears after this test is itself replaced by the rename, never followed.
+        if (fs::is_symlink(fs::symlink_status(file, ec))) {
+            error = "a symbolic link is in the way";
+            return false;
+        }
+    } else if (!resolveLinks(file, error)) {
         return false;
     }
-    if (!resolveLinks(file, error))
-        return false;
 
-    struct stat old {
-    };
+    struct stat old = {};
     const bool replacing = ::stat(file.c_str(), &old) == 0;
     if (!replacing && errno != ENOENT) {
         error = reasonOf(errno);
