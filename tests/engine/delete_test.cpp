@@ -415,6 +415,11 @@ struct FullMapCase {
     bool damaged; // two kept files share their sectors, so compaction refuses the disc
 };
 
+void PrintTo(const FullMapCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class FullMap : public DeleteTest, public ::testing::WithParamInterface<FullMapCase>
 {
 };
@@ -463,6 +468,11 @@ struct RefusedCase {
     const char *name;
     bool recursive;
 };
+
+void PrintTo(const RefusedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class RefusedDelete : public DeleteTest, public ::testing::WithParamInterface<RefusedCase>
 {

@@ -272,6 +272,11 @@ struct ModeCase {
     fs::perms mode;
 };
 
+void PrintTo(const ModeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class SaveKeepsTheMode : public EngineTest, public ::testing::WithParamInterface<ModeCase>
 {
 };
@@ -325,6 +330,11 @@ struct FailedSaveCase {
     const char *reason; // what the message says after the file's name
     bool needsNonRoot;  // root writes into read-only folders
 };
+
+void PrintTo(const FailedSaveCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class FailedSave : public EngineTest, public ::testing::WithParamInterface<FailedSaveCase>
 {

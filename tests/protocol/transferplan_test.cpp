@@ -288,6 +288,11 @@ struct CutFileCase {
     const char *file;
 };
 
+void PrintTo(const CutFileCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class CutFile : public ::testing::TestWithParam<CutFileCase>
 {
 };
