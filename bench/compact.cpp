@@ -68,7 +68,7 @@ Disc makeFragmentedDisc(int files)
         }
     }
     Disc d;
-    d.image = Module1::DiscImg;
+    d.image = std::vector<uint8_t>(Module1::DiscImg);
     d.usedBytes = (FreeSpace::discSectors() - FreeSpace::freeSectors()) * Module1::kSectorSize;
     return d;
 }

@@ -36,7 +36,7 @@ constexpr int32_t kReplySilenceMs = 20;
 // A freshly formatted 640K disc with 8K of incompressible bytes and 16K of text after its root.
 std::vector<uint8_t> sampleDisc()
 {
-    std::vector<uint8_t> disc = BlankDisc::blankImage(kSectors);
+    std::vector<uint8_t> disc(BlankDisc::blankImage(kSectors));
     uint32_t x = 12345;
     for (size_t i = 7 * 256; i < 39 * 256; ++i) {
         x = x * 1103515245u + 12345u;

@@ -21,11 +21,17 @@ int batchDepth = 0;
 // The runs given back while a ReleaseBatch holds them, in the order they came.
 std::vector<Allocation::Region> heldRuns;
 
-// Makes list the free space list, as far as the slots reach, writes the map and compacts the disc
-// when 80 or more regions are left.
+// Makes list the free space list, writes the map and compacts the disc when 80 or more regions are
+// left. A list longer than the map's 82 regions is never written: the released runs have already
+// left the catalogue, so compaction builds the map from the catalogue alone. (A release that would
+// overflow the map on a disc that compaction refuses is refused before anything is written.)
 void setList(const std::vector<Allocation::Region> &list)
 {
-    const int num = static_cast<int>(std::min<size_t>(list.size(), Module1::kFreeSpaceSlots));
+    if (list.size() > static_cast<size_t>(FreeSpace::kMapRegions)) {
+        Module6::Compact();
+        return;
+    }
+    const int num = static_cast<int>(list.size());
     for (int i = 0; i < num; ++i) {
         Module1::FreeSpaceMap[i] = static_cast<int32_t>(list[static_cast<size_t>(i)].start);
         Module1::FreeSpaceLen[i] = static_cast<int32_t>(list[static_cast<size_t>(i)].length);
@@ -151,8 +157,6 @@ ReleaseBatch::~ReleaseBatch()
         return;
     std::vector<Region> runs;
     runs.swap(heldRuns);
-    // A list longer than the map is cut to what it holds; the compaction that a full map calls
-    // for at once then rebuilds the list from the catalogue alone.
     setList(listAfterReleases(std::move(runs)));
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace Module6
 {
@@ -25,6 +26,8 @@ std::vector<Compaction::TrackedSector *> &trackedSectors()
 }
 
 int deferralDepth = 0;
+// A release was made while a Deferral held its compaction back.
+bool releasedWhileDeferred = false;
 
 int64_t dataEnd()
 {
@@ -302,12 +305,18 @@ Deferral::Deferral()
 
 Deferral::~Deferral()
 {
-    if (--deferralDepth == 0 && Module1::FreeSpaceNum >= kThreshold)
+    if (--deferralDepth > 0)
+        return;
+    // An edit that released nothing (one refused at once) leaves the disc as it found it, however
+    // many regions its map holds.
+    if (std::exchange(releasedWhileDeferred, false) && Module1::FreeSpaceNum >= kThreshold)
         Module6::Compact();
 }
 
 void regionsReleased()
 {
+    if (deferralDepth > 0)
+        releasedWhileDeferred = true;
     if (Module1::FreeSpaceNum < kThreshold)
         return;
     // Held back inside a multi-step edit, unless the map has no room for another region.

@@ -4,6 +4,7 @@
 #include "engine/catalogue.h"
 #include "engine/hostnames.h"
 #include "engine/image.h"
+#include "engine/layouts.h"
 #include "engine/sidecar.h"
 #include "engine/walk.h"
 
@@ -23,16 +24,6 @@ constexpr const char *kLinkInTheWay = "a symbolic link is in the way";
 std::string errnoReason(int error)
 {
     return std::generic_category().message(error);
-}
-
-// Creates the file only when nothing of that name is there; never follows a link.
-std::FILE *createNew(const fs::path &file)
-{
-#ifdef _WIN32
-    return _wfopen(file.c_str(), L"wbx");
-#else
-    return std::fopen(file.c_str(), "wbx");
-#endif
 }
 
 std::string sidecarName(const std::string &hostName)
@@ -85,41 +76,10 @@ namespace Export
 
 bool writeFile(const fs::path &file, std::string_view bytes, std::string &reason)
 {
-    std::FILE *out = createNew(file);
-    if (!out && errno == EEXIST) {
-        std::error_code ec;
-        const fs::file_status there = fs::symlink_status(file, ec);
-        if (fs::is_symlink(there)) {
-            reason = kLinkInTheWay;
-            return false;
-        }
-        if (fs::is_directory(there)) {
-            reason = "a folder is in the way";
-            return false;
-        }
-        // An older file is replaced by a new one rather than written over, so that a second name
-        // (a hard link) of the old file elsewhere keeps its content.
-        if (!fs::remove(file, ec) && ec) {
-            reason = ec.message();
-            return false;
-        }
-        out = createNew(file);
-    }
-    if (!out) {
-        reason = errnoReason(errno);
-        return false;
-    }
-    std::setvbuf(out, nullptr, _IONBF, 0);
-    errno = 0;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    const int writeError = errno;
-    const bool closed = std::fclose(out) == 0;
-    if (written && closed)
-        return true;
-    reason = errnoReason(!written && writeError != 0 ? writeError : errno);
-    std::error_code ignored;
-    fs::remove(file, ignored);
-    return false;
+    // An older file is replaced by a new one rather than written over, so that a second name
+    // (a hard link) of the old file elsewhere keeps its content.
+    return ImageFile::writeFileAtomically(file, reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(),
+                                          reason, ImageFile::AtLink::Refuse);
 }
 
 bool makeFolder(const fs::path &folder, std::string &reason)

@@ -16,9 +16,10 @@
 namespace Export
 {
 
-// Makes a new file holding exactly bytes. An older file of that name is removed first, so the write
-// never goes through a link to another file; a symbolic link or a folder in the way is refused. A file
-// that could not be written whole is removed again. False, with the reason, when it fails.
+// Makes a file holding exactly bytes, through the engine's one checked writer: an older file of that
+// name is replaced by a new one, not written over, so the write never goes through a link to another
+// file; a symbolic link or a folder in the way is refused. On failure the older file stays as it was.
+// False, with the reason, when it fails.
 bool writeFile(const std::filesystem::path &file, std::string_view bytes, std::string &reason);
 // Makes a folder, or takes the one that is there already; a symbolic link or a file in the way is
 // refused. False, with the reason, when it fails.

@@ -23,8 +23,13 @@ namespace Module1
 void *allocateBlock(size_t bytes);
 void releaseBlock(void *block, size_t bytes) noexcept;
 
-// The image block's allocator: it leaves bytes added without a value as they come, since
-// whoever grows a block writes them at once; a value given (resize(n, 0)) is written as usual.
+// Handed to the allocator's construct in place of a value: the byte is left for its writer.
+// Only ImageBlock::uninitialised passes it.
+struct UnwrittenByte {
+};
+
+// The image block's allocator. Bytes added without a value are zero, as in any vector (resize(n),
+// emplace_back()); only the one block that uninitialised() makes leaves its bytes as they come.
 template <class T> struct BlockAllocator {
     using value_type = T;
     using is_always_equal = std::true_type;
@@ -32,10 +37,7 @@ template <class T> struct BlockAllocator {
     template <class U> BlockAllocator(const BlockAllocator<U> &) noexcept {}
     T *allocate(size_t n) { return static_cast<T *>(allocateBlock(n * sizeof(T))); }
     void deallocate(T *p, size_t n) noexcept { releaseBlock(p, n * sizeof(T)); }
-    template <class U> void construct(U *p) noexcept(std::is_nothrow_default_constructible_v<U>)
-    {
-        ::new (static_cast<void *>(p)) U;
-    }
+    template <class U> void construct(U *, UnwrittenByte) noexcept {}
     template <class U, class... Args> void construct(U *p, Args &&...args)
     {
         ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
@@ -45,7 +47,8 @@ template <class T> struct BlockAllocator {
 
 // A byte block that holds an image: a vector of bytes whose storage is written once. Sizes given
 // without a value are zero-filled, as for any vector; only uninitialised() leaves the bytes for the
-// caller to write. It converts to and compares with a plain byte vector.
+// caller to write. It converts to and from a plain byte vector only when asked to, since each
+// conversion copies the whole image, and compares with one.
 class ImageBlock : public std::vector<uint8_t, BlockAllocator<uint8_t>>
 {
 public:
@@ -54,21 +57,38 @@ public:
     explicit ImageBlock(size_t n) : Base(n, uint8_t{0}) {}
     ImageBlock(size_t n, uint8_t value) : Base(n, value) {}
     template <std::input_iterator It> ImageBlock(It first, It last) : Base(first, last) {}
-    ImageBlock(const std::vector<uint8_t> &bytes) : Base(bytes.begin(), bytes.end()) {}
+    explicit ImageBlock(const std::vector<uint8_t> &bytes) : Base(bytes.begin(), bytes.end()) {}
     // A block of n bytes that nothing has written yet: the caller writes every one of them.
     static ImageBlock uninitialised(size_t n)
     {
-        ImageBlock block;
-        block.Base::resize(n);
-        return block;
+        return ImageBlock(Unwritten{0}, Unwritten{static_cast<std::ptrdiff_t>(n)});
     }
-    void resize(size_t n) { Base::resize(n, uint8_t{0}); }
-    void resize(size_t n, uint8_t value) { Base::resize(n, value); }
-    operator std::vector<uint8_t>() const { return {begin(), end()}; }
+    explicit operator std::vector<uint8_t>() const { return {begin(), end()}; }
     friend bool operator==(const ImageBlock &a, const std::vector<uint8_t> &b)
     {
         return std::equal(a.begin(), a.end(), b.begin(), b.end());
     }
+
+private:
+    // Counts out n unwritten bytes, so that the vector sizes the block once and constructs nothing.
+    struct Unwritten {
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = UnwrittenByte;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const UnwrittenByte *;
+        using reference = UnwrittenByte;
+        std::ptrdiff_t at = 0;
+        UnwrittenByte operator*() const { return {}; }
+        Unwritten &operator++()
+        {
+            ++at;
+            return *this;
+        }
+        Unwritten operator++(int) { return {at++}; }
+        difference_type operator-(const Unwritten &other) const { return at - other.at; }
+        bool operator==(const Unwritten &other) const { return at == other.at; }
+    };
+    ImageBlock(Unwritten first, Unwritten last) : Base(first, last) {}
 };
 
 // The whole image: sector n at bytes n * 256 .. n * 256 + 255.

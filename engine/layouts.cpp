@@ -6,10 +6,18 @@
 #include "engine/image.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <span>
 #include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -48,14 +56,12 @@ bool readHostFile(const fs::path &file, int64_t blockBytes, HostFile &out)
         return false;
     }
     out.length = static_cast<int64_t>(length);
-    const auto covered = static_cast<size_t>(std::min<int64_t>(out.length, blockBytes));
     out.bytes = Module1::ImageBlock::uninitialised(static_cast<size_t>(blockBytes));
-    in.read(reinterpret_cast<char *>(out.bytes.data()), static_cast<std::streamsize>(covered));
-    if (in.gcount() != static_cast<std::streamsize>(covered)) {
+    if (!ImageFile::readSectors(false, 0, blockBytes / kSector, ImageFile::streamReader(in),
+                                out.bytes.data())) {
         Module1::showMessage("Cannot Open Disc Image : " + displayName(file));
         return false;
     }
-    std::fill(out.bytes.begin() + static_cast<std::ptrdiff_t>(covered), out.bytes.end(), uint8_t{0});
     return true;
 }
 
@@ -160,6 +166,78 @@ bool saveSequential(const fs::path &file)
     return saveBytes(file, Module1::DiscImg.data(), static_cast<size_t>(bytes));
 }
 
+std::string reasonOf(int error)
+{
+    return std::generic_category().message(error);
+}
+
+// Follows the symbolic links at path to the file they end in, so that a save replaces the
+// file a link names and keeps the link. False, with the reason, when the chain is broken off.
+bool resolveLinks(fs::path &path, std::string &error)
+{
+    // As many links as the system itself follows.
+    constexpr int kMaxLinks = 40;
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(path, ec)))
+            return true;
+        const fs::path next = fs::read_symlink(path, ec);
+        if (ec) {
+            error = "cannot read the symbolic link: " + ec.message();
+            return false;
+        }
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    error = reasonOf(ELOOP);
+    return false;
+}
+
+// A temporary file made beside the file it will replace, under a name nothing else has; removed
+// again unless it took that file's place.
+struct TemporaryFile {
+    int fd = -1;
+    fs::path path;
+
+    TemporaryFile() = default;
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+    ~TemporaryFile()
+    {
+        close();
+        if (!path.empty())
+            ::unlink(path.c_str());
+    }
+
+    // False, with errno, when no new file can be made in folder.
+    bool create(const fs::path &folder, const fs::path &name, mode_t mode)
+    {
+        static std::atomic<unsigned> made{0};
+        static const unsigned salt = std::random_device{}();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            char tag[64];
+            std::snprintf(tag, sizeof tag, ".%ld-%x-%u.tavisk-save", static_cast<long>(::getpid()), salt,
+                          made++);
+            fs::path candidate = folder / ("." + name.string() + tag);
+            fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd >= 0) {
+                path = std::move(candidate);
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    }
+    // Closes the file; false, with errno, when the system reports a failed write at the close.
+    bool close()
+    {
+        if (fd < 0)
+            return true;
+        const int result = ::close(std::exchange(fd, -1));
+        return result == 0;
+    }
+};
+
 } // namespace
 
 namespace ImageFile
@@ -219,45 +297,134 @@ std::vector<uint8_t> interleave(std::span<const uint8_t> image)
 Module1::ImageBlock deinterleave(std::span<const uint8_t> file)
 {
     auto image = Module1::ImageBlock::uninitialised(static_cast<size_t>(kAdlSectors * kSector));
-    for (int64_t s = 0; s < kAdlSectors; ++s) {
-        const int64_t from = fileOffset(true, s);
-        const auto to = image.begin() + s * kSector;
-        if (from + kSector <= static_cast<int64_t>(file.size()))
-            std::copy_n(file.begin() + from, kSector, to);
-        else
-            std::fill_n(to, kSector, uint8_t{0});
-    }
+    const ReadAt fromFile = [file](int64_t offset, uint8_t *to, int64_t bytes) -> int64_t {
+        const int64_t got = std::clamp<int64_t>(static_cast<int64_t>(file.size()) - offset, 0, bytes);
+        std::copy_n(file.begin() + (got > 0 ? offset : 0), got, to);
+        return got;
+    };
+    // Every sector of the layout has a place in the file, so nothing refuses.
+    [[maybe_unused]] const bool read = readSectors(true, 0, kAdlSectors, fromFile, image.data());
     return image;
 }
 
-bool writeFileAtomically(const fs::path &target, const uint8_t *data, size_t size, std::string &error)
+ReadAt streamReader(std::istream &in)
 {
-    fs::path temp = target;
-    temp += ".tavisk-save";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot create the file";
+    return [&in](int64_t offset, uint8_t *to, int64_t bytes) -> int64_t {
+        in.clear();
+        in.seekg(offset);
+        if (!in)
+            return -1;
+        in.read(reinterpret_cast<char *>(to), static_cast<std::streamsize>(bytes));
+        if (in.bad())
+            return -1;
+        const int64_t got = in.gcount();
+        in.clear();
+        return got;
+    };
+}
+
+bool readSectors(bool interleaved, int64_t first, int64_t count, const ReadAt &read, uint8_t *out)
+{
+    for (int64_t s = first; s < first + count;) {
+        const int64_t at = fileOffset(interleaved, s);
+        if (at < 0)
             return false;
-        }
-        out.write(reinterpret_cast<const char *>(data), static_cast<std::streamsize>(size));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            fs::remove(temp, ignored);
-            error = "cannot write the file";
+        // The sectors that follow one another in the file are read at once.
+        int64_t run = 1;
+        while (s + run < first + count && fileOffset(interleaved, s + run) == at + run * kSector)
+            ++run;
+        uint8_t *to = out + (s - first) * kSector;
+        const int64_t want = run * kSector;
+        const int64_t got = read(at, to, want);
+        if (got < 0)
             return false;
-        }
+        // Where the file ends, also inside a sector, the rest reads as zeros.
+        std::fill(to + std::min(got, want), to + want, uint8_t{0});
+        s += run;
     }
+    return true;
+}
+
+bool writeFileAtomically(const fs::path &target, const uint8_t *data, size_t size, std::string &error,
+                         AtLink atLink)
+{
+    fs::path file = target;
     std::error_code ec;
-    fs::rename(temp, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        error = ec.message();
+    if (atLink == AtLink::Refuse) {
+        // A link that appears after this test is itself replaced by the rename, never followed.
+        if (fs::is_symlink(fs::symlink_status(file, ec))) {
+            error = "a symbolic link is in the way";
+            return false;
+        }
+    } else if (!resolveLinks(file, error)) {
         return false;
     }
+
+    struct stat old = {};
+    const bool replacing = ::stat(file.c_str(), &old) == 0;
+    if (!replacing && errno != ENOENT) {
+        error = reasonOf(errno);
+        return false;
+    }
+    if (replacing && S_ISDIR(old.st_mode)) {
+        error = "a folder is in the way";
+        return false;
+    }
+    if (replacing && !S_ISREG(old.st_mode)) {
+        error = "not a plain file";
+        return false;
+    }
+
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    TemporaryFile temp;
+    // A private file stays private while it is written; it takes the old file's mode before it
+    // takes its place. A new file gets the mode the user's umask gives.
+    if (!temp.create(folder, file.filename(), replacing ? 0600 : 0666)) {
+        error = reasonOf(errno);
+        return false;
+    }
+    if (replacing) {
+        // The owner is kept where the system allows it (a user may not give a file away); the
+        // mode always, after the owner, since a change of owner may clear its set-id bits.
+        [[maybe_unused]] const bool ownerKept = ::fchown(temp.fd, old.st_uid, old.st_gid) == 0;
+        if (::fchmod(temp.fd, old.st_mode & 07777) != 0) {
+            error = "cannot keep the file's permissions: " + reasonOf(errno);
+            return false;
+        }
+    }
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::write(temp.fd, data + done, std::min<size_t>(size - done, size_t{1} << 30));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = "cannot write the file: " + reasonOf(n < 0 ? errno : EIO);
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(temp.fd) != 0) {
+        error = "cannot flush the file to the disc: " + reasonOf(errno);
+        return false;
+    }
+    if (!temp.close()) {
+        error = "cannot close the file: " + reasonOf(errno);
+        return false;
+    }
+    if (::rename(temp.path.c_str(), file.c_str()) != 0) {
+        error = "cannot replace the file: " + reasonOf(errno);
+        return false;
+    }
+    temp.path.clear();
+    // The rename lasts only once the folder is on the disc too. A file system that cannot flush a
+    // folder (EINVAL) has nothing to flush.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0 || (::fsync(dir) != 0 && errno != EINVAL)) {
+        error = "the file was replaced, but its folder cannot be flushed to the disc: " + reasonOf(errno);
+        if (dir >= 0)
+            ::close(dir);
+        return false;
+    }
+    ::close(dir);
     return true;
 }
 
@@ -290,7 +457,7 @@ bool LoadDisc_ADL(const fs::path &file)
     HostFile host;
     if (!readHostFile(file, layoutBytes, host) || refuseShortFile(host, file))
         return true;
-    // Only whole sectors of the file are read: a partial one at its end stays zero.
+    // A sector cut by the file's end holds the bytes that are there.
     Module1::ImageBlock block = ImageFile::deinterleave(
         std::span<const uint8_t>(host.bytes).first(static_cast<size_t>(std::min(host.length, layoutBytes))));
     // A disc larger than the layout (a DOS Plus disc of 2,720 sectors) has nothing of its own

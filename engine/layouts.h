@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <istream>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,14 +53,34 @@ int64_t adlFileTrack(int64_t logicalTrack);
 // The interleaved file bytes (655,360) of the first 2,560 sectors of an image block; sectors
 // the block does not reach are written as zeros.
 std::vector<uint8_t> interleave(std::span<const uint8_t> image);
-// The 2,560-sector block of the whole sectors of an interleaved file; a short file leaves the
-// rest zero, and sectors from 2,560 on are not read.
+// The 2,560-sector block of an interleaved file, read by readSectors; sectors from 2,560 on are
+// not read.
 Module1::ImageBlock deinterleave(std::span<const uint8_t> file);
 
-// Writes bytes to a temporary file beside target and renames it over target.
-// On failure nothing of target changes and error says why.
-bool writeFileAtomically(const std::filesystem::path &target, const uint8_t *data, size_t size,
-                         std::string &error);
+// Reads up to bytes bytes of a file from offset into to; returns how many it read (fewer where the
+// file ends), or -1 when the file cannot be read.
+using ReadAt = std::function<int64_t(int64_t offset, uint8_t *to, int64_t bytes)>;
+// Reads a stream at an offset.
+ReadAt streamReader(std::istream &in);
+// The one rule for reading sectors out of an image file, for the loaders and the transfers alike:
+// count sectors from first, each from its place in the layout, into out (count * 256 bytes). A
+// sector is read as far as the file goes and the rest of it is zero, so a file cut inside a sector
+// keeps the bytes that are there. False when the file cannot be read or the layout has no place
+// for a sector.
+[[nodiscard]] bool readSectors(bool interleaved, int64_t first, int64_t count, const ReadAt &read,
+                               uint8_t *out);
+
+// What a whole-file write does when a symbolic link stands at the target's name.
+enum class AtLink {
+    Follow, // replace the file the link names, and keep the link
+    Refuse, // write nothing: "a symbolic link is in the way"
+};
+// The one checked writer of a whole host file. The bytes go to a new temporary file made
+// exclusively beside the file, which is flushed to the disc, given the old file's mode (and owner
+// where the system allows) and renamed over it; then the folder is flushed. On failure the old
+// file is untouched, the temporary file removed, and error says why.
+[[nodiscard]] bool writeFileAtomically(const std::filesystem::path &target, const uint8_t *data, size_t size,
+                                       std::string &error, AtLink atLink = AtLink::Follow);
 // The number of sectors a saver writes without padding: everything up to the
 // start of the free region that reaches the end of the disc.
 int64_t usedSectors(int64_t discSectors);

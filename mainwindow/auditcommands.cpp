@@ -128,7 +128,8 @@ public:
     UserImage &operator=(const UserImage &) = delete;
 
 private:
-    std::vector<uint8_t> m_bytes;
+    // The user's block itself, moved aside and back: never copied.
+    Module1::ImageBlock m_bytes;
     std::array<int32_t, Module1::kFreeSpaceSlots> m_map{};
     std::array<int32_t, Module1::kFreeSpaceSlots> m_len{};
     int32_t m_num;

@@ -82,20 +82,11 @@ void TransferFile::close()
 bool TransferFile::readBlock(int64_t first, int64_t count, int64_t total, std::vector<uint8_t> &out)
 {
     out.assign(static_cast<size_t>(std::max<int64_t>(count, 0) * kSector), 0);
-    for (int64_t s = first; s < first + count && s < total; ++s) {
-        const int64_t at = ImageFile::fileOffset(m_interleaved, s);
-        m_stream.clear();
-        if (at < 0)
-            return false;
-        m_stream.seekg(at);
-        if (!m_stream)
-            return false;
-        m_stream.read(reinterpret_cast<char *>(out.data() + (s - first) * kSector), kSector);
-        if (m_stream.bad())
-            return false;
-    }
+    const int64_t inDisc = std::clamp<int64_t>(total - first, 0, std::max<int64_t>(count, 0));
+    const bool read =
+        ImageFile::readSectors(m_interleaved, first, inDisc, ImageFile::streamReader(m_stream), out.data());
     m_stream.clear();
-    return true;
+    return read;
 }
 
 bool TransferFile::writeBlock(int64_t first, int64_t count, const std::vector<uint8_t> &data)

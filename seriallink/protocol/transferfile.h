@@ -31,8 +31,9 @@ public:
     bool existed() const { return m_existed; }
     bool interleaved() const { return m_interleaved; }
 
-    // count sectors from first into out (resized to count * 256); sectors at or beyond total, and
-    // any part beyond the file's end, read as zeros. False when the file cannot be read.
+    // count sectors from first into out (resized to count * 256), by the loaders' rule
+    // (ImageFile::readSectors); sectors at or beyond total, and any part beyond the file's end,
+    // read as zeros. False when the file cannot be read.
     bool readBlock(int64_t first, int64_t count, int64_t total, std::vector<uint8_t> &out);
     // count sectors from first out of data. False when the file cannot be written.
     bool writeBlock(int64_t first, int64_t count, const std::vector<uint8_t> &data);

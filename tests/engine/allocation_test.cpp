@@ -52,7 +52,7 @@ TEST_F(AllocationTest, NoRegionLargeEnoughIsRefusedEvenWhenTheTotalWouldDo)
     ASSERT_EQ(freeRegions(), (Regions{{10, 3}, {100, 5}}));
     ASSERT_EQ(Module2::NewDirectory(2, "D100"), 100);
     ui.clear();
-    const std::vector<uint8_t> before = Module1::DiscImg;
+    const std::vector<uint8_t> before(Module1::DiscImg);
     Module1::gDirty = false;
     EXPECT_EQ(Module2::NewDirectory(2, "NOROOM"), -1);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Not Enough Free Contiguous Space on Disc"});

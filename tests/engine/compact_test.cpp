@@ -39,7 +39,7 @@ TEST_F(CompactTest, AnEmptyRootLeavesOneRegionFromSectorSeven)
 TEST_F(CompactTest, ContiguousFilesStayWhereTheyAre)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.A 0 0 100\n$.B.C 0 0 345\n$.D 0 0 0"));
-    const std::vector<uint8_t> before = Module1::DiscImg;
+    const std::vector<uint8_t> before(Module1::DiscImg);
     Module6::Compact();
     EXPECT_TRUE(std::equal(before.begin() + 0x200, before.end(), Module1::DiscImg.begin() + 0x200));
     EXPECT_EQ(freeRegions(), (Regions{{18, 2542}}));
@@ -164,7 +164,7 @@ TEST_P(CompactDamageTest, IsRefusedWithAMessageAndNothingChanges)
     ASSERT_TRUE(TestSupport::buildImage("$.GAP 0 0 300\n$.A.B.FILE 0 0 100\n$.A.C 0 0 100\n$.Z 0 0 800"));
     ASSERT_FALSE(Module2::DeleteFile(2, "GAP", false, false));
     GetParam().damage();
-    const std::vector<uint8_t> before = Module1::DiscImg;
+    const std::vector<uint8_t> before(Module1::DiscImg);
     const Regions regions = freeRegions();
     Module1::gDirty = false;
     ui.clear();

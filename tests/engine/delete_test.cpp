@@ -30,7 +30,7 @@ TEST_F(DeleteTest, RemovesTheEntryAndGivesItsSectorsBack)
 TEST_F(DeleteTest, AMissingNameChangesNothingAndSaysNothing)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.A 0 0 100"));
-    const std::vector<uint8_t> before = Module1::DiscImg;
+    const std::vector<uint8_t> before(Module1::DiscImg);
     EXPECT_FALSE(Module2::DeleteFile(2, "NOSUCH", false, false));
     EXPECT_FALSE(Module2::DeleteDirectory(2, 7, "NOSUCH", false, false));
     EXPECT_EQ(Module1::DiscImg, before);
@@ -44,9 +44,9 @@ TEST_F(DeleteTest, TheLastSlotAndTheOnlyEntryLeaveZeroSlots)
     for (int i = 0; i < 47; ++i)
         lines += "$.F" + std::to_string(100 + i) + " 0 0 0\n";
     ASSERT_TRUE(TestSupport::buildImage(lines));
-    const std::vector<uint8_t> before = Module1::DiscImg;
+    const std::vector<uint8_t> before(Module1::DiscImg);
     ASSERT_FALSE(Module2::DeleteFile(2, "F146", false, false));
-    const auto slots = [](const std::vector<uint8_t> &image) {
+    const auto slots = [](const auto &image) {
         return std::vector<uint8_t>(image.begin() + Catalogue::entryOffset(2, 0),
                                     image.begin() + Catalogue::entryOffset(2, 46));
     };
@@ -93,7 +93,7 @@ TEST_P(DeleteRefusalTest, ShowsItsMessageAndChangesNothing)
 {
     const RefusalRow row = GetParam();
     ASSERT_TRUE(TestSupport::buildImage(row.image));
-    const std::vector<uint8_t> before = Module1::DiscImg;
+    const std::vector<uint8_t> before(Module1::DiscImg);
     bool refused;
     if (row.viaDeleteDirectory)
         refused = Module2::DeleteDirectory(2, Module2::GetSector(2, row.entry), row.entry, false, false);
@@ -204,7 +204,7 @@ TEST_F(DeleteTest, ACycleInADamagedTreeIsReportedAndNothingIsDeleted)
     for (int i = 0; i < 10; ++i)
         Module1::DiscImg[static_cast<size_t>(e + i)] = name[static_cast<size_t>(i)] | (i == 3 ? 0x80 : 0);
     Module1::writeLE(e + Catalogue::kStart, 3, static_cast<uint32_t>(a));
-    const std::vector<uint8_t> before = Module1::DiscImg;
+    const std::vector<uint8_t> before(Module1::DiscImg);
 
     EXPECT_TRUE(Module2::DeleteDirectory(2, a, "A", true, true));
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Cannot Delete Damaged Directory : LOOP"});
@@ -217,7 +217,7 @@ TEST_F(DeleteTest, ADirectoryBlockWithoutTheMarkerIsNotEmptiedAsIfItWereOne)
     ASSERT_TRUE(TestSupport::buildImage("$.D/\n$.KEEP 0 0 500"));
     // D's entry now points at KEEP's data, which is no directory.
     Module1::writeLE(Catalogue::entryOffset(2, 0) + Catalogue::kStart, 3, 12);
-    const std::vector<uint8_t> before = Module1::DiscImg;
+    const std::vector<uint8_t> before(Module1::DiscImg);
     EXPECT_TRUE(Module2::DeleteDirectory(2, 12, "D", false, true));
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Cannot Delete Damaged Directory : D"});
     EXPECT_EQ(Module1::DiscImg, before);
@@ -299,17 +299,17 @@ TEST_F(DeleteTest, HeldReleasesLeaveTheImageThatReleasingOneAtATimeWould)
     // 20 files and their directories leave some 20 regions: no compaction, so the merged map must be the
     // one that the same deletions make one release at a time, and so must every other byte.
     ASSERT_TRUE(TestSupport::buildImage(scatteredTree(20)));
-    const std::vector<uint8_t> start = Module1::DiscImg;
+    const std::vector<uint8_t> start(Module1::DiscImg);
     const int32_t x = TestSupport::directorySector("$.X");
     const int32_t s0 = TestSupport::directorySector("$.X.S0");
     for (int i = 0; i < 20; ++i)
         ASSERT_FALSE(Module2::DeleteFile(s0, Module2::GetName(s0, 0), false, false));
     ASSERT_FALSE(Module2::DeleteFile(x, "S0", true, false));
     ASSERT_FALSE(Module2::DeleteFile(2, "X", true, false));
-    const std::vector<uint8_t> oneAtATime = Module1::DiscImg;
+    const std::vector<uint8_t> oneAtATime(Module1::DiscImg);
     ASSERT_LT(Module1::FreeSpaceNum, Compaction::kThreshold);
 
-    Module1::replaceImage(start);
+    Module1::replaceImage(Module1::ImageBlock(start));
     Module2::GetFreeSpaceMap();
     EXPECT_FALSE(Module2::DeleteDirectory(2, x, "X", false, true));
     EXPECT_EQ(Module1::DiscImg, oneAtATime);
@@ -377,5 +377,124 @@ TEST_F(DeleteTest, OnADiscCompactionRefusesReleasesGoOneAtATimeAndStopBeforeTheM
     EXPECT_EQ(catalogueNames(TestSupport::directorySector("$.X")),
               (std::vector<std::string>{"F4", "F5", "F6", "F7", "F8", "F9"}));
 }
+
+// The reserved bytes after the map's last possible region, in the start and the length sector.
+constexpr int kReserved[] = {0xF6, 0xF7, 0xF8, 0x1F6, 0x1F7, 0x1F8};
+
+// A disc whose map holds exactly `regions` regions, as a map loaded from a file may: the disc of
+// fragmentedLines(regions - 1, 1) and more lines, its $.Hn.Fm files taken out of their directories
+// and their sectors listed free in one write of the map, without the compaction that releasing them
+// one at a time would bring. The reserved bytes hold what another tool left there.
+void buildMapOfRegions(int regions, const std::string &more = {})
+{
+    ASSERT_TRUE(TestSupport::buildImage(fragmentedLines(regions - 1, 1) + more));
+    std::vector<Allocation::Region> holes;
+    for (int i = 0; i < regions - 1; ++i) {
+        const auto place =
+            TestSupport::findEntry("$.H" + std::to_string(i / 40) + ".F" + std::to_string(i % 40));
+        ASSERT_TRUE(place);
+        holes.push_back({Catalogue::childSector(place->offset), 1});
+        Catalogue::closeSlot(place->dirSector, place->slot);
+    }
+    const std::vector<Allocation::Region> list = Allocation::listAfterReleases(holes);
+    ASSERT_EQ(static_cast<int>(list.size()), regions);
+    for (size_t i = 0; i < list.size(); ++i) {
+        Module1::FreeSpaceMap[i] = static_cast<int32_t>(list[i].start);
+        Module1::FreeSpaceLen[i] = static_cast<int32_t>(list[i].length);
+    }
+    Module1::FreeSpaceNum = regions;
+    for (int at : kReserved)
+        Module1::putByte(at, 0xA5);
+    Module2::writeFreeSpaceMap();
+    Module1::gDirty = false;
+}
+
+struct FullMapCase {
+    const char *name;
+    bool tree;    // Delete Directory of $.X and its file, else Delete of the file $.X.F0
+    bool damaged; // two kept files share their sectors, so compaction refuses the disc
+};
+
+void PrintTo(const FullMapCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FullMap : public DeleteTest, public ::testing::WithParamInterface<FullMapCase>
+{
+};
+
+TEST_P(FullMap, AReleaseThatNeedsAn83rdRegionCompactsOrIsRefusedAndNeverWritesTheReservedBytes)
+{
+    const FullMapCase &c = GetParam();
+    buildMapOfRegions(FreeSpace::kMapRegions);
+    if (c.damaged) {
+        skipFinalCheck();
+        const auto shared = TestSupport::findEntry("$.K0.F1");
+        Module1::writeLE(TestSupport::findEntry("$.K0.F0")->offset + Catalogue::kStart, 3,
+                         static_cast<uint32_t>(Catalogue::childSector(shared->offset)));
+        ASSERT_FALSE(Compaction::damage().empty());
+    }
+    const std::vector<uint8_t> before(Module1::DiscImg);
+    const int32_t x = TestSupport::directorySector("$.X");
+    ui.clear();
+    const bool refused = c.tree ? Module2::DeleteDirectory(2, x, "X", false, true)
+                                : Module2::DeleteFile(x, "F0", false, false);
+    for (int at : kReserved)
+        EXPECT_EQ(Module1::GetByte(at, 0xFF), 0xA5) << "reserved byte " << at;
+    if (c.damaged) {
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(ui.messages, std::vector<std::string>{"Free Space Map Full, Cannot Delete : F0"});
+        EXPECT_TRUE(Module1::DiscImg == before);
+        EXPECT_FALSE(Module1::gDirty);
+        EXPECT_EQ(Module1::FreeSpaceNum, FreeSpace::kMapRegions);
+    } else {
+        EXPECT_FALSE(refused);
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(countOf(ui.statusLines, "Compacting Disc"), 1);
+        EXPECT_EQ(Module1::FreeSpaceNum, 1);
+        EXPECT_FALSE(TestSupport::findEntry("$.X.F0"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, FullMap,
+                         ::testing::Values(FullMapCase{"FileOnASoundDisc", false, false},
+                                           FullMapCase{"TreeOnASoundDisc", true, false},
+                                           FullMapCase{"FileOnADamagedDisc", false, true},
+                                           FullMapCase{"TreeOnADamagedDisc", true, true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct RefusedCase {
+    const char *name;
+    bool recursive;
+};
+
+void PrintTo(const RefusedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RefusedDelete : public DeleteTest, public ::testing::WithParamInterface<RefusedCase>
+{
+};
+
+TEST_P(RefusedDelete, OfALockedDirectoryOnAn81RegionMapChangesNothing)
+{
+    buildMapOfRegions(81, "$.LOCKED/ LWR\n");
+    const std::vector<uint8_t> before(Module1::DiscImg);
+    ui.clear();
+    EXPECT_TRUE(Module2::DeleteDirectory(2, TestSupport::directorySector("$.LOCKED"), "LOCKED", false,
+                                         GetParam().recursive));
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Cannot Delete Locked Directory : LOCKED"});
+    EXPECT_TRUE(Module1::DiscImg == before);
+    EXPECT_FALSE(Module1::gDirty);
+    EXPECT_EQ(Module1::FreeSpaceNum, 81);
+    EXPECT_EQ(countOf(ui.statusLines, "Compacting Disc"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deletions, RefusedDelete,
+                         ::testing::Values(RefusedCase{"NotRecursive", false},
+                                           RefusedCase{"Recursive", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,7 +4,7 @@ using FreeSpaceMap = EngineTest;
 
 TEST_F(FreeSpaceMap, CheckByteOfUniformSectors)
 {
-    Module1::replaceImage(std::vector<uint8_t>(512, 0));
+    Module1::replaceImage(Module1::ImageBlock(512, 0));
     EXPECT_EQ(Module3::CalcCRC(0x000), 0xFF);
     std::fill(Module1::DiscImg.begin() + 0x100, Module1::DiscImg.end(), 0xFF);
     EXPECT_EQ(Module3::CalcCRC(0x100), 0xFE);

@@ -1,10 +1,13 @@
 #include "tests/engine/enginetest.h"
 
+#include <algorithm>
+#include <type_traits>
+
 using ImageStore = EngineTest;
 
 TEST_F(ImageStore, GetByteMasksTheImageByte)
 {
-    Module1::replaceImage(std::vector<uint8_t>(512));
+    Module1::replaceImage(Module1::ImageBlock(512));
     Module1::DiscImg[10] = 0xC1;
     Module1::DiscImg[11] = 0x25;
     EXPECT_EQ(Module1::GetByte(10, 0x7F), 0x41);
@@ -13,7 +16,7 @@ TEST_F(ImageStore, GetByteMasksTheImageByte)
 
 TEST_F(ImageStore, ReadsOutsideTheImageGiveZeroAndWritesAreDropped)
 {
-    Module1::replaceImage(std::vector<uint8_t>(256, 0xFF));
+    Module1::replaceImage(Module1::ImageBlock(256, 0xFF));
     EXPECT_EQ(Module1::GetByte(256, 0xFF), 0);
     EXPECT_EQ(Module1::GetByte(-1, 0xFF), 0);
     EXPECT_EQ(Module1::readLE(254, 4), 0xFFFFu);
@@ -51,4 +54,27 @@ TEST_F(ImageStore, InitResetsTheRingTheTraceFlagsAndTheHostFile)
     EXPECT_FALSE(Module1::gTraceFileOpen);
     EXPECT_FALSE(Module1::gsFile.has_value());
     EXPECT_EQ(Module1::DiscImg.size(), 655360u);
+}
+
+TEST(ImageBlock, ConvertsToAndFromAByteVectorOnlyWhenAsked)
+{
+    // Each conversion copies a whole image, so none happens unasked.
+    static_assert(!std::is_convertible_v<Module1::ImageBlock, std::vector<uint8_t>>);
+    static_assert(!std::is_convertible_v<std::vector<uint8_t>, Module1::ImageBlock>);
+    const std::vector<uint8_t> bytes{1, 2, 3};
+    const Module1::ImageBlock block(bytes);
+    EXPECT_EQ(std::vector<uint8_t>(block), bytes);
+    EXPECT_TRUE(block == bytes);
+}
+
+TEST(ImageBlock, BytesAddedWithoutAValueAreZero)
+{
+    // Under the address sanitiser new memory comes filled with a byte that is not zero, so a byte
+    // the allocator left unwritten shows.
+    Module1::ImageBlock block;
+    static_cast<Module1::ImageBlock::Base &>(block).resize(3000);
+    block.emplace_back();
+    block.resize(block.size() + 100);
+    ASSERT_EQ(block.size(), 3101u);
+    EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](uint8_t b) { return b == 0; }));
 }

@@ -348,7 +348,7 @@ TEST_P(ImportRefusal, RefusesWithItsMessageAndChangesNothing)
 {
     const fs::path item = GetParam().setup(host());
     Module1::gDirty = false;
-    const std::vector<uint8_t> before = Module1::DiscImg;
+    const std::vector<uint8_t> before(Module1::DiscImg);
     EXPECT_TRUE(Module2::ImportFile(2, item));
     EXPECT_EQ(messages, std::vector<std::string>{GetParam().message});
     EXPECT_TRUE(Module1::DiscImg == before);
@@ -481,7 +481,7 @@ TEST_F(ImportTest, RefusesADamagedDestination)
 {
     ASSERT_FALSE(Module2::ImportFile(2, hostFile(host(), "DATA", bytesOf(1280))));
     messages.clear();
-    const std::vector<uint8_t> before = Module1::DiscImg;
+    const std::vector<uint8_t> before(Module1::DiscImg);
     // Sector 7 holds the file's bytes, not a directory.
     EXPECT_TRUE(Module2::ImportFile(7, hostFile(host(), "NEW", bytesOf(16))));
     EXPECT_EQ(messages, std::vector<std::string>{"Cannot Change a Damaged Directory"});
@@ -490,7 +490,7 @@ TEST_F(ImportTest, RefusesADamagedDestination)
 
 TEST_F(ImportTest, PassesOverSidecarsAndFolderRecords)
 {
-    const std::vector<uint8_t> before = Module1::DiscImg;
+    const std::vector<uint8_t> before(Module1::DiscImg);
     for (const char *name : {".DS_Store", "notes.inf", "NOTES.INF"})
         EXPECT_FALSE(Module2::ImportFile(2, hostFile(host(), name, bytesOf(16))));
     fs::create_directories(host() / "OLD.INF");

@@ -4,6 +4,9 @@
 
 #include <numeric>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace fs = std::filesystem;
 
 namespace
@@ -69,7 +72,7 @@ std::vector<uint8_t> numberedSectors(int64_t sectors)
 // Puts a valid map and root directory into the first sectors of bytes.
 void makeImage(std::vector<uint8_t> &bytes, int64_t discSectors)
 {
-    const std::vector<uint8_t> blank = BlankDisc::blankImage(discSectors);
+    const std::vector<uint8_t> blank(BlankDisc::blankImage(discSectors));
     std::copy_n(blank.begin(), 7 * 256, bytes.begin());
 }
 
@@ -96,7 +99,7 @@ TEST_P(RealImages, SaveThenReopenGivesTheSameDisc)
 {
     const FixtureCase &c = GetParam();
     ASSERT_FALSE(load(c.layout, fixture(c.file)));
-    const std::vector<uint8_t> opened = Module1::DiscImg;
+    const std::vector<uint8_t> opened(Module1::DiscImg);
     const std::string ext = c.layout == Layout::ADF ? ".adf" : c.layout == Layout::ADL ? ".adl" : ".dat";
     for (bool padOption : {true, false}) {
         pad = padOption;
@@ -162,16 +165,16 @@ TEST_F(EngineTest, RefusedFilesKeepTheOpenImage)
     Module3::NewDisc(40, 1, 16);
     Module1::putByte(0x300, 0x5A); // something of the user's
     Module1::gDirty = true;
-    const std::vector<uint8_t> before = Module1::DiscImg;
+    const std::vector<uint8_t> before(Module1::DiscImg);
 
     writeFile(tempPath("empty.adf"), {});
     std::vector<uint8_t> junk(4096);
     std::iota(junk.begin(), junk.end(), 0);
     writeFile(tempPath("junk.dat"), junk);
-    std::vector<uint8_t> huge = BlankDisc::blankImage(7);
+    std::vector<uint8_t> huge(BlankDisc::blankImage(7));
     huge[0xFC] = huge[0xFD] = huge[0xFE] = 0xFF; // a 4 GB disc
     writeFile(tempPath("huge.dat"), huge);
-    std::vector<uint8_t> big320 = BlankDisc::blankImage(2560);
+    std::vector<uint8_t> big320(BlankDisc::blankImage(2560));
     big320.resize(327680);
     writeFile(tempPath("big.adf"), big320);
 
@@ -225,13 +228,158 @@ TEST_F(EngineTest, SaveOverAFolderFailsWithAMessage)
         messages.clear();
         EXPECT_TRUE(save(layout, folder));
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].rfind("Cannot Save Disc Image : taken.adf", 0), 0u) << messages[0];
+        EXPECT_EQ(messages[0], "Cannot Save Disc Image : taken.adf (a folder is in the way)");
         EXPECT_TRUE(Module1::gDirty);
         EXPECT_TRUE(fs::is_directory(folder / "inside"));
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(tempDir()), fs::directory_iterator()), 1)
         << "no temporary file is left behind";
 }
+
+namespace
+{
+
+// The names in a folder, so that a temporary file left behind shows.
+std::vector<std::string> namesIn(const fs::path &folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(EngineTest, SaveThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink)
+{
+    fs::create_directory(tempPath("discs"));
+    writeFile(tempPath("discs") / "real.adf", std::vector<uint8_t>(1000, 0xEE));
+    fs::create_symlink(fs::path("discs") / "real.adf", tempPath("link.adf"));
+    ASSERT_TRUE(TestSupport::buildImage("$.NEW 1900 801F 300", 1280));
+    Module1::gDirty = true;
+
+    ASSERT_FALSE(ImageFile::save(tempPath("link.adf")));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(Module1::gDirty);
+    ASSERT_TRUE(fs::is_symlink(fs::symlink_status(tempPath("link.adf"))));
+    EXPECT_EQ(fs::read_symlink(tempPath("link.adf")), fs::path("discs") / "real.adf");
+    EXPECT_TRUE(Module1::DiscImg == readFile(tempPath("discs") / "real.adf"));
+    EXPECT_EQ(namesIn(tempDir()), (std::vector<std::string>{"discs", "link.adf"}));
+    EXPECT_EQ(namesIn(tempPath("discs")), std::vector<std::string>{"real.adf"});
+}
+
+struct ModeCase {
+    const char *name;
+    fs::perms mode;
+};
+
+void PrintTo(const ModeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SaveKeepsTheMode : public EngineTest, public ::testing::WithParamInterface<ModeCase>
+{
+};
+
+TEST_P(SaveKeepsTheMode, OfTheFileItReplaces)
+{
+    const fs::path file = tempPath("disc.adl");
+    writeFile(file, std::vector<uint8_t>(1000, 0xEE));
+    fs::permissions(file, GetParam().mode);
+    Module3::NewDisc(80, 2, 16);
+    ASSERT_FALSE(ImageFile::save(file));
+    EXPECT_EQ(fs::status(file).permissions(), GetParam().mode);
+    EXPECT_EQ(readFile(file), ImageFile::interleave(Module1::DiscImg));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SaveKeepsTheMode,
+    ::testing::Values(
+        ModeCase{"Private", fs::perms::owner_read | fs::perms::owner_write},
+        ModeCase{"GroupReads", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read},
+        ModeCase{"ReadOnlyForAll", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Holds the process's file size limit at bytes while it lives, the signal that a write past it
+// raises ignored, so that the write fails part-way with EFBIG.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_old.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int) = nullptr;
+};
+
+struct FailedSaveCase {
+    const char *name;
+    const char *reason; // what the message says after the file's name
+    bool needsNonRoot;  // root writes into read-only folders
+};
+
+void PrintTo(const FailedSaveCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class FailedSave : public EngineTest, public ::testing::WithParamInterface<FailedSaveCase>
+{
+};
+
+TEST_P(FailedSave, LeavesTheOldFileByteForByteAndNoTemporaryFile)
+{
+    const FailedSaveCase &c = GetParam();
+    if (c.needsNonRoot && ::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    const fs::path folder = tempPath("discs");
+    fs::create_directory(folder);
+    const fs::path file = folder / "disc.adf";
+    std::vector<uint8_t> old(1000);
+    std::iota(old.begin(), old.end(), uint8_t{1});
+    writeFile(file, old);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    Module3::NewDisc(40, 1, 16);
+    Module1::gDirty = true;
+    bool failed = false;
+    if (std::string(c.name) == "ReadOnlyFolder") {
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        failed = ImageFile::save(file);
+        fs::permissions(folder, fs::perms::owner_all);
+    } else {
+        // The first 64K of the 160K image are written, then the file system refuses the rest.
+        const FileSizeLimit limit(64 * 1024);
+        failed = ImageFile::save(file);
+    }
+    EXPECT_TRUE(failed);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], std::string("Cannot Save Disc Image : disc.adf (") + c.reason + ")");
+    EXPECT_TRUE(Module1::gDirty);
+    EXPECT_EQ(readFile(file), old);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"disc.adf"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailedSave,
+                         ::testing::Values(FailedSaveCase{"FileTooLarge",
+                                                          "cannot write the file: File too large", false},
+                                           FailedSaveCase{"ReadOnlyFolder", "Permission denied", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
 
 TEST_F(EngineTest, AdlInterleaveRunsSideBySideTrackByTrack)
 {
@@ -261,7 +409,7 @@ TEST_F(EngineTest, AdlPartialSectorAndShortFiles)
     makeImage(file, 2560);
     writeFile(tempPath("full.adl"), file);
     ASSERT_FALSE(Module2::LoadDisc_ADL(tempPath("full.adl")));
-    const std::vector<uint8_t> full = Module1::DiscImg;
+    const std::vector<uint8_t> full(Module1::DiscImg);
     file.push_back(0xAB);
     writeFile(tempPath("plus.adl"), file);
     ASSERT_FALSE(Module2::LoadDisc_ADL(tempPath("plus.adl")));
@@ -325,7 +473,7 @@ namespace
 // The interleaved file of the first 2,560 sectors of an image, written out the way a real
 // ".adl" file runs: side 0 track 0, side 1 track 0, side 0 track 1, ... (side 1 is logical
 // tracks 80 to 159).
-std::vector<uint8_t> interleavedFile(const std::vector<uint8_t> &image)
+std::vector<uint8_t> interleavedFile(std::span<const uint8_t> image)
 {
     std::vector<uint8_t> file;
     for (size_t track = 0; track < 80; ++track) {
@@ -481,7 +629,7 @@ TEST_F(ImageFiles, OtherNamesHoldTheSectorsInOrderAtEverySize)
         $.TEXT 0 0 12C LWR
     )"));
     Module1::putByte(2559 * 256 + 7, 0x5A);
-    const std::vector<uint8_t> disc = Module1::DiscImg;
+    const std::vector<uint8_t> disc(Module1::DiscImg);
     const std::map<std::string, std::vector<uint8_t>> files = TestSupport::allFiles();
     pad = true;
     for (const char *name : {"l.dat", "l.adf", "L.ADF", "l.img"}) {
@@ -499,8 +647,8 @@ TEST_F(ImageFiles, OtherNamesHoldTheSectorsInOrderAtEverySize)
 TEST_F(ImageFiles, RefusedFilesThroughTheRule)
 {
     Module3::NewDisc(40, 1, 16);
-    const std::vector<uint8_t> before = Module1::DiscImg;
-    std::vector<uint8_t> vast = BlankDisc::blankImage(7);
+    const std::vector<uint8_t> before(Module1::DiscImg);
+    std::vector<uint8_t> vast(BlankDisc::blankImage(7));
     vast[0xFC] = vast[0xFD] = vast[0xFE] = 0xFF;
     const fs::path vastFile = hostImage("vast.adl", interleavedFile(vast));
     const struct {

@@ -90,7 +90,7 @@ TEST_P(NewDirectoryRefusalTest, ShowsItsMessageAndChangesNothing)
 {
     const RefusalRow row = GetParam();
     ASSERT_TRUE(TestSupport::buildImage(row.image, row.sectors));
-    const std::vector<uint8_t> before = Module1::DiscImg;
+    const std::vector<uint8_t> before(Module1::DiscImg);
     const Regions regions = freeRegions();
     ui.clear();
     EXPECT_EQ(Module2::NewDirectory(2, row.newName), -1);
@@ -140,7 +140,7 @@ TEST_F(NewDirectoryTest, SkipsAFreeRegionTooSmallForFiveSectors)
 TEST_F(NewDirectoryTest, RefusesADirectoryBlockWithoutTheMarker)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.DATA 0 0 500"));
-    const std::vector<uint8_t> before = Module1::DiscImg;
+    const std::vector<uint8_t> before(Module1::DiscImg);
     EXPECT_EQ(Module2::NewDirectory(7, "NEW"), -1);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Cannot Change a Damaged Directory"});
     EXPECT_EQ(Module1::DiscImg, before);

@@ -64,7 +64,7 @@ class IllegalTitleTest : public EditTest, public ::testing::WithParamInterface<I
 TEST_P(IllegalTitleTest, IsRefusedWithTheTrimmedTitle)
 {
     ASSERT_TRUE(TestSupport::buildImage(""));
-    const std::vector<uint8_t> before = Module1::DiscImg;
+    const std::vector<uint8_t> before(Module1::DiscImg);
     Module2::SetTitle(2, GetParam().typed);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Title " + Properties::trimmed(GetParam().typed) +
                                                     " Contains Illegal Characters"});
@@ -106,7 +106,7 @@ TEST_F(PropertiesTest, AddressesAreStoredLittleEndianAndStamped)
 TEST_F(PropertiesTest, AddressTextsThatAreNotHexLeaveTheEntryAlone)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.GAME 1900 801F 100"));
-    const std::vector<uint8_t> before = Module1::DiscImg;
+    const std::vector<uint8_t> before(Module1::DiscImg);
     Module2::SetFileAddr(2, "GAME", "XYZ", "0000801F");
     Module2::SetFileAddr(2, "GAME", "00001900", "123456789");
     Module2::SetFileAddr(2, "NOSUCH", "00001900", "0000801F");
@@ -145,7 +145,7 @@ TEST_F(PropertiesTest, ADirectorysOwnNameCarriesTheSameAttributes)
 TEST_F(PropertiesTest, AMissingNameChangesNothing)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.GAME 0 0 100"));
-    const std::vector<uint8_t> before = Module1::DiscImg;
+    const std::vector<uint8_t> before(Module1::DiscImg);
     Module2::SetFileAttr(2, "NOSUCH", true, true, true);
     EXPECT_EQ(Module1::DiscImg, before);
     EXPECT_FALSE(Module1::gDirty);
@@ -154,7 +154,7 @@ TEST_F(PropertiesTest, AMissingNameChangesNothing)
 TEST_F(PropertiesTest, EditsOfABlockWithoutTheMarkerAreRefused)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.DATA 0 0 500"));
-    const std::vector<uint8_t> before = Module1::DiscImg;
+    const std::vector<uint8_t> before(Module1::DiscImg);
     Module2::SetTitle(7, "T");
     Module2::SetFileAddr(7, "X", "0", "0");
     Module2::SetFileAttr(7, "X", true, true, true);

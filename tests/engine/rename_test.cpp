@@ -68,7 +68,7 @@ TEST_P(RenameRefusalTest, ShowsItsMessageAndChangesNothing)
     const RefusalRow row = GetParam();
     ASSERT_TRUE(
         TestSupport::buildImage("$.GAMES/\n$.LIB/ LWR\n$.FILE 0 0 1\n$.SAFE 0 0 1 LR\n$.ABCDEFGHIJ 0 0 1"));
-    const std::vector<uint8_t> before = Module1::DiscImg;
+    const std::vector<uint8_t> before(Module1::DiscImg);
     EXPECT_TRUE(Module2::RenameFile(row.typed, row.old, 2, false));
     if (*row.message)
         EXPECT_EQ(ui.messages, std::vector<std::string>{row.message});

@@ -87,7 +87,7 @@ protected:
         ASSERT_TRUE(TestSupport::addEntries("$.NEWER 0 0 20"));
         ASSERT_TRUE(Module1::gDirty);
         w->RebuildTree();
-        userBytes = Module1::DiscImg;
+        userBytes = std::vector<uint8_t>(Module1::DiscImg);
     }
     void expectUserImageBack() const
     {
@@ -194,6 +194,23 @@ TEST_F(Audit, ListsEveryImageOfTheTreeInNameOrderAndGivesTheUserImageBack)
     EXPECT_EQ(written, expectedFile({tree / "Disc.Adl", tree / "GAME.ADF", tree / "a.adf.adl", tree / "a.adl",
                                      tree / "b.adf", tree / "empty.adf", tree / "gone.adf",
                                      tree / "notes.adf", tree / "S" / "c.adl"}));
+}
+
+TEST_F(Audit, OfA64MBUserImageHoldsTheUserBlockAtTheSameAddress)
+{
+    saveImage(tree / "a.adf", "AYE", 1280);
+    // The user's image is a full-size hard disc: a copy of it on the way aside or back would be a
+    // new block of 64 MB.
+    ASSERT_TRUE(TestSupport::buildImage("$.BIG 1900 801F 300", TestSupport::kBigHardDiscSectors));
+    w->RebuildTree();
+    const uint8_t *block = Module1::DiscImg.data();
+    const std::vector<uint8_t> bytes(Module1::DiscImg);
+
+    EXPECT_FALSE(audit(tree, out));
+
+    EXPECT_EQ(Module1::DiscImg.data(), block);
+    EXPECT_TRUE(Module1::DiscImg == bytes);
+    EXPECT_TRUE(fileText(out).contains("AYE"));
 }
 
 // The label counts what the walk found; a folder without images gives an empty file.

@@ -113,7 +113,7 @@ TEST_F(DiscCommands, ARefusedFileKeepsTheOpenImageItsNameAndTitle)
 {
     const fs::path kept = fixture("L640_test.adl");
     w->OpenDisc(kept);
-    const std::vector<uint8_t> image = Module1::DiscImg;
+    const std::vector<uint8_t> image(Module1::DiscImg);
     const QStringList tree = CatalogueView::treeLines(w->tvwDB);
 
     w->OpenDisc(fixture("D800_newdir_notHugo.adl"));
@@ -167,7 +167,7 @@ TEST_P(SaveAndReopen, GivesTheSameDiscAndTheSameFile)
     EXPECT_EQ(FreeSpace::discSectors(), GetParam().sectors);
 
     // The opened image, saved and opened again, is the same image, and saves to the same bytes.
-    const std::vector<uint8_t> disc = Module1::DiscImg;
+    const std::vector<uint8_t> disc(Module1::DiscImg);
     const fs::path first = temp("first") / GetParam().file;
     const fs::path again = temp("again") / GetParam().file;
     for (const fs::path &file : {first, again}) {

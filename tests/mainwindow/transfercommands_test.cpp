@@ -73,7 +73,7 @@ protected:
     std::vector<uint8_t> bbcDisc(int64_t sectors = 1280)
     {
         EXPECT_TRUE(TestSupport::buildImage("$.ONE 0 0 900\n$.TWO 0 0 2000\n", sectors));
-        std::vector<uint8_t> disc = Module1::DiscImg;
+        std::vector<uint8_t> disc(Module1::DiscImg);
         m_bbc->setDisc(0, disc);
         // The window goes back to an image of its own.
         Module3::NewDisc(80, 1, 16);
@@ -137,7 +137,7 @@ TEST_F(TransferCommands, AutoLoadAsksToSaveChangesAndRespectsACancelledSave)
 {
     bbcDisc();
     Module1::gDirty = true;
-    const std::vector<uint8_t> before = Module1::DiscImg;
+    const std::vector<uint8_t> before(Module1::DiscImg);
     chosenFiles.push_back(path("got.adf"));
     answer = true; // Yes, save: the save dialog is then cancelled
     m_window->ReceiveDiscImageDrive0_Action();

@@ -1,8 +1,12 @@
+#include "engine/blank.h"
+#include "engine/image.h"
+#include "engine/layouts.h"
 #include "seriallink/protocol/transferfile.h"
 #include "seriallink/protocol/transferplan.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -273,5 +277,65 @@ TEST(TransferFile, InterleavedFileHoldsSide1OnTheOddTracks)
     in.seekg(4096);
     EXPECT_EQ(in.get(), 0x80);
 }
+
+} // namespace
+
+namespace
+{
+
+struct CutFileCase {
+    const char *name;
+    const char *file;
+};
+
+void PrintTo(const CutFileCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class CutFile : public ::testing::TestWithParam<CutFileCase>
+{
+};
+
+TEST_P(CutFile, LoadsAndTransfersWithTheSameBytes)
+{
+    const std::filesystem::path dir = std::filesystem::path(TAVISK_TEST_OUTPUT_DIR) / "cutfile";
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path path = dir / GetParam().file;
+    const bool interleaved = ImageFile::isInterleaved(path);
+
+    // A disc of 2,560 sectors, each byte telling where it stands, whose file ends 100 bytes into
+    // the sector at file offset 1,000 * 256.
+    std::vector<uint8_t> disc(2560 * 256);
+    for (size_t i = 0; i < disc.size(); ++i)
+        disc[i] = static_cast<uint8_t>(i * 7 + i / 256 + 1);
+    const Module1::ImageBlock blank = BlankDisc::blankImage(2560);
+    std::copy_n(blank.begin(), 7 * 256, disc.begin());
+    std::vector<uint8_t> bytes = interleaved ? ImageFile::interleave(disc) : disc;
+    constexpr int64_t kCutAt = 1000 * 256 + 100;
+    bytes.resize(kCutAt);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), kCutAt);
+
+    ASSERT_FALSE(ImageFile::load(path));
+    Transfer::TransferFile file;
+    std::string error;
+    ASSERT_TRUE(file.openForReading(path, error)) << error;
+    std::vector<uint8_t> read;
+    ASSERT_TRUE(file.readBlock(0, 2560, 2560, read));
+    file.close();
+    EXPECT_TRUE(Module1::DiscImg == read);
+
+    int64_t cut = 0;
+    while (ImageFile::fileOffset(interleaved, cut) != 1000 * 256)
+        ++cut;
+    const auto sector = read.begin() + cut * 256;
+    EXPECT_TRUE(std::equal(sector, sector + 100, disc.begin() + cut * 256));
+    EXPECT_TRUE(std::all_of(sector + 100, sector + 256, [](uint8_t b) { return b == 0; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, CutFile,
+                         ::testing::Values(CutFileCase{"Interleaved", "cut.adl"},
+                                           CutFileCase{"SectorOrder", "cut.dat"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -44,7 +44,7 @@ std::vector<uint8_t> discWithFiles(int64_t sectors)
         $.LIB.TOOLS FF0E00 FF8023 500
     )",
                                         sectors));
-    std::vector<uint8_t> disc = Module1::DiscImg;
+    std::vector<uint8_t> disc(Module1::DiscImg);
     disc.resize(static_cast<size_t>(sectors) * 256);
     std::string refusal;
     const auto map = Transfer::parseFreeSpaceMap(std::span(disc).first(512), refusal);
@@ -65,7 +65,7 @@ std::vector<uint8_t> reopened(const fs::path &path, int64_t sectors)
     const bool refused =
         ImageFile::isInterleaved(path) ? Module2::LoadDisc_ADL(path) : Module2::LoadDisc_DAT(path);
     EXPECT_FALSE(refused) << path;
-    std::vector<uint8_t> image = Module1::DiscImg;
+    std::vector<uint8_t> image(Module1::DiscImg);
     image.resize(static_cast<size_t>(sectors) * 256);
     return image;
 }
