@@ -19,9 +19,18 @@ namespace AppShell
 {
 
 std::function<bool(const QString &text, const QString &title)> question;
+std::function<void(const QString &text, const QString &title)> message;
 
 namespace
 {
+void messageBox(const QString &text, const QString &title)
+{
+    if (reportsFailure(text))
+        QMessageBox::warning(messageParent(), title, text);
+    else
+        QMessageBox::information(messageParent(), title, text);
+}
+
 MainWindowLink *mainWindow()
 {
     App *app = App::instance();
@@ -70,8 +79,9 @@ void wireEngineHooks()
     activationWatch =
         QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [] { noteActiveWindow(); });
     Module1::ui.message = [](const std::string &text) {
-        QMessageBox::information(messageParent(), QStringLiteral("Tavisk"), QString::fromStdString(text));
+        messageBox(QString::fromStdString(text), QStringLiteral("Tavisk"));
     };
+    message = messageBox;
     Module1::ui.statusLine = [](const std::string &text) {
         if (MainWindowLink *link = mainWindow())
             link->setStatusText(QString::fromStdString(text));
@@ -105,6 +115,20 @@ void unwireEngineHooks()
     activated().clear();
     Module1::ui = {};
     question = nullptr;
+    message = nullptr;
+}
+
+void showMessage(const QString &text, const QString &title)
+{
+    if (message)
+        message(text, title);
+    else
+        Module1::showMessage(text.toStdString());
+}
+
+bool reportsFailure(const QString &text)
+{
+    return text != QLatin1String("Text Not Found") && !text.startsWith(QLatin1String("Unrecognised Command "));
 }
 
 bool askYesNo(const QString &text, const QString &title)

@@ -232,7 +232,7 @@ bool frmCLI::txtCmd_KeyDown(const QString &key)
     QPointer<frmCLI> self(this);
     SerialLink &link = frmCLI::link();
     const auto gone = [&self] { return !self || self->closed(); };
-    const std::string command = txtCmd->text().toLatin1().toStdString();
+    const std::string command = Latin1Text::bytes(txtCmd->text());
 
     if (!Module1::gSerialPortOpen) {
         if (!Module7::isReadyReply(Module7::ConnectBeeb(), true)) {
@@ -265,6 +265,7 @@ bool frmCLI::txtCmd_KeyDown(const QString &key)
     }
 
     Module7::StarOutput output;
+    m_lineEnds = {};
     std::string shown;
     for (auto end = output.take(chunk, shown);; end = output.take(chunk, shown)) {
         if (!gone())
@@ -291,7 +292,7 @@ bool frmCLI::txtCmd_KeyDown(const QString &key)
 
 bool frmCLI::showOutput(const std::string &output)
 {
-    const QString shown = TextPane::withLineFeeds(Latin1Text::shown(output));
+    const QString shown = Latin1Text::shown(m_lineEnds.take(output));
     if (shown.isEmpty())
         return true;
     if (shown.size() > 1) {

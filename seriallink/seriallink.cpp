@@ -3,6 +3,7 @@
 #include "appshell/app.h"
 #include "appshell/hostdialogs.h"
 #include "appshell/mainmenu.h"
+#include "appshell/uihooks.h"
 #include "seriallink/frmtrace.h"
 #include "seriallink/link.h"
 #include "seriallink/linkstate.h"
@@ -276,7 +277,7 @@ void SerialLink::showMessage(const QString &text, const QString &title) const
     if (hooks.message)
         hooks.message(text, title);
     else
-        Module1::showMessage(text.toStdString());
+        AppShell::showMessage(text, title);
 }
 
 bool SerialLink::TraceWindow_Action()

@@ -85,7 +85,7 @@ public:
         // The line speed of the check-marked speed item (19200 when none is marked).
         std::function<int()> chosenSpeed;
         // A modal message box with an OK button; an empty title means none. Unset, the
-        // engine's message hook shows the text.
+        // application's titled message box shows it.
         std::function<void(const QString &text, const QString &title)> message;
         // Shows a serial window modally and returns once it has closed.
         std::function<void(QWidget &window)> showModal;

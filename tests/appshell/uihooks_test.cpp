@@ -3,10 +3,13 @@
 
 #include "appshell/app.h"
 #include "appshell/uihooks.h"
+#include "engine/image.h"
 #include "fakemainwindow.h"
+#include "tests/common/modalstep.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -95,5 +98,44 @@ TEST_F(MessageParent, FallsBackToTheMainWindow)
     nothingActive();
     EXPECT_EQ(AppShell::messageParent(), mainWindow());
 }
+
+struct IconCase {
+    std::string name;
+    QString text;
+    QString title;
+    QMessageBox::Icon icon;
+};
+
+class MessageIcon : public MessageParent, public ::testing::WithParamInterface<IconCase>
+{
+};
+
+TEST_P(MessageIcon, ShowsAFailureWithTheWarningIcon)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    TestSupport::onNextModal<QMessageBox>([&](QMessageBox *box) {
+        icon = box->icon();
+        title = box->windowTitle();
+        box->accept();
+    });
+    if (GetParam().title == "Tavisk")
+        Module1::showMessage(GetParam().text.toStdString());
+    else
+        AppShell::showMessage(GetParam().text, GetParam().title);
+    EXPECT_EQ(icon, GetParam().icon);
+    EXPECT_EQ(title, GetParam().title);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MessageIcon,
+    ::testing::Values(IconCase{"EngineRefusal", "Directory Full", "Tavisk", QMessageBox::Warning},
+                      IconCase{"FileFailure", "Cannot Open Disc Image : x.adf", "Tavisk", QMessageBox::Warning},
+                      IconCase{"SerialFailureWithItsTitle", "Problem sending * Command", "* Command Error",
+                               QMessageBox::Warning},
+                      IconCase{"SerialFailureWithoutTitle", "Error Opening Serial Port", "", QMessageBox::Warning},
+                      IconCase{"SearchWithoutHit", "Text Not Found", "Tavisk", QMessageBox::Information},
+                      IconCase{"PreviewNotice", "Unrecognised Command ZZ", "Tavisk", QMessageBox::Information}),
+    [](const auto &info) { return info.param.name; });
 
 } // namespace
