@@ -143,7 +143,9 @@ void frmView::Event_Resized()
 
 void frmView::Event_Close()
 {
-    WindowPlace::store(*this, QStringLiteral("View"));
+    QRect place = geometry();
+    place.setWidth(std::max(place.width() - m_widening, 1));
+    WindowPlace::store(place, QStringLiteral("View"));
     XMLPreferences::WritePrefFile();
 }
 
@@ -346,8 +348,13 @@ void frmView::ShowWordwise()
     showFileTitle(Render::kViewFileTitle);
     const std::string load = bytes(Selection.load);
     const std::string exec = bytes(Selection.exec);
-    if (WordWise::isWordwiseDocument(load, exec))
-        resize(width() + kWordwiseWidening, height());
+    if (WordWise::isWordwiseDocument(load, exec)) {
+        // The widening is this preview's alone: it stays on the screen, and the place stored at
+        // close is the window's without it.
+        const int before = width();
+        setGeometry(WindowPlace::onScreen(QRect(geometry().topLeft(), QSize(before + kWordwiseWidening, height()))));
+        m_widening = width() - before;
+    }
     // A document full of unknown commands would otherwise raise a box for every one of them.
     const auto note = [this](const std::string &text) {
         if (std::find(m_messages.begin(), m_messages.end(), text) == m_messages.end())

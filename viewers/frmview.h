@@ -116,6 +116,7 @@ private:
     // Distinct messages of the Wordwise formatter, shown once each before the text.
     std::vector<std::string> m_messages;
     QString m_text;
+    int m_widening = 0; // what the Wordwise preview added to the stored width
     bool m_built = false;
     bool m_closed = false;
 };
