@@ -1,5 +1,6 @@
 #include "seriallink/frmsenders.h"
 
+#include "appshell/dialoglook.h"
 #include "seriallink/link.h"
 #include "seriallink/linkstate.h"
 #include "seriallink/seriallink.h"
@@ -100,9 +101,8 @@ frmSender::frmSender(const QString &title) : QDialog(nullptr)
 
 void frmSender::Layout()
 {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint);
-    setFixedSize(335, 329);
+    setWindowFlags(Qt::Window);
+    DialogLook::fixSize(*this, 335, 329);
 }
 
 void frmSender::CreateControls()
