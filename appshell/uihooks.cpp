@@ -1,6 +1,7 @@
 #include "appshell/uihooks.h"
 
 #include "appshell/app.h"
+#include "appshell/dialoglook.h"
 #include "appshell/mainmenu.h"
 #include "appshell/mainwindowlink.h"
 #include "engine/image.h"
@@ -8,8 +9,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSpacerItem>
 #include <QWidget>
 #include <QWindow>
 
@@ -23,12 +26,22 @@ std::function<void(const QString &text, const QString &title)> message;
 
 namespace
 {
+// A modal box, at least as wide as its title needs so that the window system shows it whole.
+QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &title, const QString &text,
+                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault)
+{
+    QMessageBox box(icon, title, text, buttons, messageParent());
+    box.setDefaultButton(byDefault);
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(DialogLook::titleWidth(title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
 void messageBox(const QString &text, const QString &title)
 {
-    if (reportsFailure(text))
-        QMessageBox::warning(messageParent(), title, text);
-    else
-        QMessageBox::information(messageParent(), title, text);
+    showBox(reportsFailure(text) ? QMessageBox::Warning : QMessageBox::Information, title, text, QMessageBox::Ok,
+            QMessageBox::Ok);
 }
 
 MainWindowLink *mainWindow()
@@ -104,8 +117,8 @@ void wireEngineHooks()
     };
     Module1::ui.doEvents = [] { QCoreApplication::processEvents(); };
     question = [](const QString &text, const QString &title) {
-        return QMessageBox::question(messageParent(), title, text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::Yes) == QMessageBox::Yes;
+        return showBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+               QMessageBox::Yes;
     };
 }
 

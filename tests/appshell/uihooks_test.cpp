@@ -2,6 +2,7 @@
 // main window; never the main window in place of a window the user is working in.
 
 #include "appshell/app.h"
+#include "appshell/dialoglook.h"
 #include "appshell/uihooks.h"
 #include "engine/image.h"
 #include "fakemainwindow.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -114,9 +116,11 @@ TEST_P(MessageIcon, ShowsAFailureWithTheWarningIcon)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString title;
+    int width = 0;
     TestSupport::onNextModal<QMessageBox>([&](QMessageBox *box) {
         icon = box->icon();
         title = box->windowTitle();
+        width = box->width();
         box->accept();
     });
     if (GetParam().title == "Tavisk")
@@ -125,6 +129,18 @@ TEST_P(MessageIcon, ShowsAFailureWithTheWarningIcon)
         AppShell::showMessage(GetParam().text, GetParam().title);
     EXPECT_EQ(icon, GetParam().icon);
     EXPECT_EQ(title, GetParam().title);
+    EXPECT_GE(width, DialogLook::titleWidth(GetParam().title));
+}
+
+TEST_F(MessageParent, QuestionBoxHasRoomForItsWholeTitle)
+{
+    int width = 0;
+    TestSupport::onNextModal<QMessageBox>([&](QMessageBox *box) {
+        width = box->width();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(AppShell::askYesNo("Do you want to save changes to NewDisc.adl?", "Changes will be lost"));
+    EXPECT_GE(width, DialogLook::titleWidth("Changes will be lost"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
