@@ -190,6 +190,8 @@ bool frmMain::DirectoryRenameDirectory_Action()
 bool frmMain::DirectorySetTitle_Action()
 {
     showModal(new frmTitle(this));
+    // The title bar marks a new title as unsaved at once, as it does every other change.
+    Module3::ShowFree();
     return false;
 }
 
