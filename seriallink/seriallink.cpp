@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSerialPort>
 #include <QSerialPortInfo>
@@ -124,7 +125,7 @@ SerialLink::SerialLink(QObject *parent) : QObject(parent)
     hooks.portList = machinePorts;
     hooks.chosenSpeed = checkedSpeed;
     hooks.showModal = showWindowModally;
-    hooks.companionFile = App::CompanionFile;
+    hooks.companionPlaces = App::CompanionPlaces;
 
     s_current = this;
 }
@@ -278,6 +279,17 @@ void SerialLink::showMessage(const QString &text, const QString &title) const
         hooks.message(text, title);
     else
         AppShell::showMessage(text, title);
+}
+
+std::optional<QString> SerialLink::companionFile(const QString &name, QString *notFound) const
+{
+    const QStringList places = hooks.companionPlaces(name);
+    for (const QString &place : places)
+        if (QFileInfo(place).isFile())
+            return place;
+    if (notFound)
+        *notFound = name + " not found at " + places.join(QStringLiteral(" or "));
+    return std::nullopt;
 }
 
 bool SerialLink::TraceWindow_Action()

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QSerialPort;
 class QTimer;
@@ -89,9 +90,9 @@ public:
         std::function<void(const QString &text, const QString &title)> message;
         // Shows a serial window modally and returns once it has closed.
         std::function<void(QWidget &window)> showModal;
-        // Where a file that lies beside the program is ("quorrel.bas", "Aform"): the first place
-        // it is looked for when it is nowhere.
-        std::function<QString(const QString &name)> companionFile;
+        // Every place a file that lies beside the program ("quorrel.bas", "Aform") is looked
+        // for, in order.
+        std::function<QStringList(const QString &name)> companionPlaces;
     };
     Hooks hooks;
 
@@ -108,6 +109,9 @@ public:
     // Waits for input or the time-out timer, letting events run meanwhile.
     void waitForInput();
     void showMessage(const QString &text, const QString &title) const;
+    // A file that lies beside the program: the first of its places where it is; none when it is
+    // nowhere, and notFound then names every place searched ("Aform not found at ...").
+    std::optional<QString> companionFile(const QString &name, QString *notFound = nullptr) const;
 
     // Bytes were dropped because the ring was full; the reader meets the gap after the
     // bytes stored before it. Nothing is stored until the reader has met it.
