@@ -79,7 +79,8 @@ void frmAbout::CreateControls()
     };
     StaticText2 = label(QString::fromUtf8(kOwnership), 25, 55, 172, 18);
     // The design's width, unless the ownership line needs more to show whole on one line.
-    StaticText2->resize(std::max(172, StaticText2->fontMetrics().horizontalAdvance(StaticText2->text()) + 2), 18);
+    StaticText2->resize(std::max(172, StaticText2->fontMetrics().horizontalAdvance(StaticText2->text()) + 2),
+                        18);
     StaticText3 = label(QStringLiteral("Tavisk"), 25, 21, 277, 17);
     lblVersion = label(QStringLiteral("Version"), 25, 38, 277, 16);
 

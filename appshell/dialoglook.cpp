@@ -28,8 +28,8 @@ int titleWidth(const QString &title)
 
 void fixSize(QWidget &window, int width, int height, bool closeBox)
 {
-    Qt::WindowFlags flags = (window.windowFlags() & Qt::WindowType_Mask) | Qt::CustomizeWindowHint |
-                            Qt::WindowTitleHint;
+    Qt::WindowFlags flags =
+        (window.windowFlags() & Qt::WindowType_Mask) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (closeBox)
         flags |= Qt::WindowCloseButtonHint;
     window.setWindowFlags(flags);

@@ -28,20 +28,22 @@ namespace
 {
 // A modal box, at least as wide as its title needs so that the window system shows it whole.
 QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &title, const QString &text,
-                                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault)
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton byDefault)
 {
     QMessageBox box(icon, title, text, buttons, messageParent());
     box.setDefaultButton(byDefault);
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
-        grid->addItem(new QSpacerItem(DialogLook::titleWidth(title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-                      grid->rowCount(), 0, 1, grid->columnCount());
+        grid->addItem(
+            new QSpacerItem(DialogLook::titleWidth(title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 void messageBox(const QString &text, const QString &title)
 {
-    showBox(reportsFailure(text) ? QMessageBox::Warning : QMessageBox::Information, title, text, QMessageBox::Ok,
-            QMessageBox::Ok);
+    showBox(reportsFailure(text) ? QMessageBox::Warning : QMessageBox::Information, title, text,
+            QMessageBox::Ok, QMessageBox::Ok);
 }
 
 MainWindowLink *mainWindow()
@@ -117,8 +119,8 @@ void wireEngineHooks()
     };
     Module1::ui.doEvents = [] { QCoreApplication::processEvents(); };
     question = [](const QString &text, const QString &title) {
-        return showBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
-               QMessageBox::Yes;
+        return showBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::Yes) == QMessageBox::Yes;
     };
 }
 
@@ -141,7 +143,8 @@ void showMessage(const QString &text, const QString &title)
 
 bool reportsFailure(const QString &text)
 {
-    return text != QLatin1String("Text Not Found") && !text.startsWith(QLatin1String("Unrecognised Command "));
+    return text != QLatin1String("Text Not Found") &&
+           !text.startsWith(QLatin1String("Unrecognised Command "));
 }
 
 bool askYesNo(const QString &text, const QString &title)

@@ -2,8 +2,8 @@
 
 #include "mainwindow/frmmain.h"
 
-#include "engine/engine.h"
 #include "appshell/latin1text.h"
+#include "engine/engine.h"
 #include "mainwindow/editoptions.h"
 #include "mainwindow/frmaddr.h"
 #include "mainwindow/frmattr.h"

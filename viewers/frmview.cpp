@@ -143,9 +143,7 @@ void frmView::Event_Resized()
 
 void frmView::Event_Close()
 {
-    QRect place = geometry();
-    place.setWidth(std::max(place.width() - m_widening, 1));
-    WindowPlace::store(place, QStringLiteral("View"));
+    WindowPlace::store(geometry().marginsRemoved(m_widening), QStringLiteral("View"));
     XMLPreferences::WritePrefFile();
 }
 
@@ -351,9 +349,15 @@ void frmView::ShowWordwise()
     if (WordWise::isWordwiseDocument(load, exec)) {
         // The widening is this preview's alone: it stays on the screen, and the place stored at
         // close is the window's without it.
-        const int before = width();
-        setGeometry(WindowPlace::onScreen(QRect(geometry().topLeft(), QSize(before + kWordwiseWidening, height()))));
-        m_widening = width() - before;
+        const QRect before = geometry();
+        const QRect wanted = WindowPlace::onScreen(
+            QRect(before.topLeft(), QSize(before.width() + kWordwiseWidening, before.height())));
+        if (wanted.topLeft() == before.topLeft())
+            resize(wanted.size());
+        else
+            setGeometry(wanted);
+        const int shift = before.left() - wanted.left();
+        m_widening = QMargins(shift, 0, wanted.width() - before.width() - shift, 0);
     }
     // A document full of unknown commands would otherwise raise a box for every one of them.
     const auto note = [this](const std::string &text) {

@@ -65,7 +65,8 @@ TEST_F(About, IsLaidOutAsDesigned)
     EXPECT_EQ(box->StaticText2->geometry().topLeft(), QPoint(25, 55));
     EXPECT_EQ(box->StaticText2->width(),
               std::max(172, box->StaticText2->fontMetrics().horizontalAdvance(box->StaticText2->text()) + 2));
-    // The two links side by side on one line, the web link where the design puts it or just right of the mail link.
+    // The two links side by side on one line, the web link where the design puts it or just right of the mail
+    // link.
     const QRect mail = box->StaticText11->geometry();
     const QRect web = box->StaticText12->geometry();
     EXPECT_EQ(mail.topLeft(), QPoint(25, 72));

@@ -11,8 +11,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -145,13 +145,14 @@ TEST_F(MessageParent, QuestionBoxHasRoomForItsWholeTitle)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MessageIcon,
-    ::testing::Values(IconCase{"EngineRefusal", "Directory Full", "Tavisk", QMessageBox::Warning},
-                      IconCase{"FileFailure", "Cannot Open Disc Image : x.adf", "Tavisk", QMessageBox::Warning},
-                      IconCase{"SerialFailureWithItsTitle", "Problem sending * Command", "* Command Error",
-                               QMessageBox::Warning},
-                      IconCase{"SerialFailureWithoutTitle", "Error Opening Serial Port", "", QMessageBox::Warning},
-                      IconCase{"SearchWithoutHit", "Text Not Found", "Tavisk", QMessageBox::Information},
-                      IconCase{"PreviewNotice", "Unrecognised Command ZZ", "Tavisk", QMessageBox::Information}),
+    ::testing::Values(
+        IconCase{"EngineRefusal", "Directory Full", "Tavisk", QMessageBox::Warning},
+        IconCase{"FileFailure", "Cannot Open Disc Image : x.adf", "Tavisk", QMessageBox::Warning},
+        IconCase{"SerialFailureWithItsTitle", "Problem sending * Command", "* Command Error",
+                 QMessageBox::Warning},
+        IconCase{"SerialFailureWithoutTitle", "Error Opening Serial Port", "", QMessageBox::Warning},
+        IconCase{"SearchWithoutHit", "Text Not Found", "Tavisk", QMessageBox::Information},
+        IconCase{"PreviewNotice", "Unrecognised Command ZZ", "Tavisk", QMessageBox::Information}),
     [](const auto &info) { return info.param.name; });
 
 } // namespace

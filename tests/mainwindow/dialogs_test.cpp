@@ -276,12 +276,12 @@ TEST_P(FixedDialogLook, HasNoMinimiseOrMaximiseButtonAndRoomForItsWholeTitle)
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, FixedDialogLook,
-    ::testing::Values(LookCase{"Addresses", [] { return new frmAddr; }, "Set File Addresses", {254, 150}},
-                      LookCase{"Attributes", [] { return new frmAttr; }, "Set File Attributes", {220, 156}},
-                      LookCase{"Boot", [] { return new frmBoot; }, "Set Boot Attributes", {220, 200}},
-                      LookCase{"Title", [] { return new frmTitle; }, "Set Directory Title", {300, 100}},
-                      LookCase{"ExallProgress", [] { return new frmProgress(nullptr); }, "*EXALL Progress",
-                               {331, 121}}),
+    ::testing::Values(
+        LookCase{"Addresses", [] { return new frmAddr; }, "Set File Addresses", {254, 150}},
+        LookCase{"Attributes", [] { return new frmAttr; }, "Set File Attributes", {220, 156}},
+        LookCase{"Boot", [] { return new frmBoot; }, "Set Boot Attributes", {220, 200}},
+        LookCase{"Title", [] { return new frmTitle; }, "Set Directory Title", {300, 100}},
+        LookCase{"ExallProgress", [] { return new frmProgress(nullptr); }, "*EXALL Progress", {331, 121}}),
     [](const auto &info) { return info.param.name; });
 
 } // namespace

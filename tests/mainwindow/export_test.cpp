@@ -268,7 +268,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ExportWindow, ADirectoryDraggedFromTheTreeDropsBackWithItsEntries)
 {
     openWith(kNested);
-    const std::vector<std::string> before = catalogueLines();
+    std::vector<std::string> before = catalogueLines();
+    // The import gives a directory the attributes of every new directory, whatever its sidecar says.
+    ASSERT_EQ(before.front(), "$.GAMES      DLR");
+    before.front() = "$.GAMES      DWR";
     QMimeData drag;
     ASSERT_TRUE(w->tvwDB_DragRow(&drag, Browser::rowOf(w->tvwDB, treeRowNamed("GAMES"))));
 

@@ -93,7 +93,9 @@ TEST(TransferMap, RegionPastTheDiscsEndIsNamedInTheRefusal)
     std::string refusal;
     const std::array<uint8_t, 512> bytes = mapOf(640, {{7, 100}, {0x270, 0x20}});
     EXPECT_FALSE(Transfer::parseFreeSpaceMap(bytes, refusal));
-    EXPECT_EQ(refusal, "The free space map lists a free region at 000270 of 32 sectors, past the disc's end at 000280");
+    EXPECT_EQ(
+        refusal,
+        "The free space map lists a free region at 000270 of 32 sectors, past the disc's end at 000280");
 }
 
 struct RefusedMap {
@@ -120,8 +122,8 @@ TEST_P(TransferMapRefusal, IsRefusedWithAReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TransferMapRefusal,
-                         ::testing::Values(RefusedMap{"RegionPastTheDiscsEnd", 10, 1},
-                                           RefusedMap{"RegionEndingPastTheDiscsEnd", 11, 1},
+                         ::testing::Values(RefusedMap{"RegionPastTheDiscsEnd", 5, 1},
+                                           RefusedMap{"RegionEndingPastTheDiscsEnd", 10, 1},
                                            RefusedMap{"LaterRegionPastTheDiscsEnd", 14, 3},
                                            RefusedMap{"MoreRegionsThanAMapHolds", 640, 83},
                                            RefusedMap{"CountByteAtItsLargest", 640, 85},

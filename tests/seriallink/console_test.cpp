@@ -306,7 +306,9 @@ TEST_F(Console, ErrorBoxesCarryTheirTitleThroughTheApplicationsMessageBox)
     // As in the program: the link has no message hook of its own.
     m_link->hooks.message = nullptr;
     const auto saved = AppShell::message;
-    AppShell::message = [this](const QString &text, const QString &title) { m_messages.emplace_back(text, title); };
+    AppShell::message = [this](const QString &text, const QString &title) {
+        m_messages.emplace_back(text, title);
+    };
     m_bbc->setStarReply("CST", fails("Bad command\r"));
     run("CST");
     sim::Faults faults;
@@ -314,8 +316,9 @@ TEST_F(Console, ErrorBoxesCarryTheirTitleThroughTheApplicationsMessageBox)
     m_bbc->setFaults(faults);
     run("CAT");
     AppShell::message = saved;
-    EXPECT_EQ(m_messages, (std::vector<std::pair<QString, QString>>{
-                              {"Bad command\r", "* Command Error"}, {"Problem sending * Command", "* Command Error"}}));
+    EXPECT_EQ(m_messages,
+              (std::vector<std::pair<QString, QString>>{{"Bad command\r", "* Command Error"},
+                                                        {"Problem sending * Command", "* Command Error"}}));
 }
 
 TEST_F(Console, SendsCharactersBeyondLatin1AsTheProgramsOtherTextsDo)

@@ -282,7 +282,8 @@ TEST_P(MissingFile, IsReportedWithItsAbsolutePathAndThePortIsRestored)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MissingFile,
-                         ::testing::Values(MissingCase{"QuorrelBas", true, ""}, MissingCase{"Aform", false, ""}),
+                         ::testing::Values(MissingCase{"QuorrelBas", true, ""},
+                                           MissingCase{"Aform", false, ""}),
                          [](const auto &info) { return info.param.name; });
 
 TEST_F(Sender, AMissingFileIsLookedForInEveryPlaceAndTheMessageNamesThemAll)

@@ -603,7 +603,8 @@ INSTANTIATE_TEST_SUITE_P(
 std::vector<uint8_t> mapPastTheEnd(std::vector<uint8_t> disc)
 {
     std::string refusal;
-    const Transfer::Region last = Transfer::parseFreeSpaceMap(std::span(disc).first(512), refusal)->regions.back();
+    const Transfer::Region last =
+        Transfer::parseFreeSpaceMap(std::span(disc).first(512), refusal)->regions.back();
     const int64_t total = last.start + last.length - 1;
     disc[0xFC] = static_cast<uint8_t>(total);
     disc[0xFD] = static_cast<uint8_t>(total >> 8);

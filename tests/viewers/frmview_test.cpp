@@ -121,16 +121,17 @@ TEST_F(View, FifteenWordwisePreviewsLeaveTheStoredPlaceAsItWasWithinTheScreen)
     EXPECT_EQ(build(13, {})->geometry(), place);
 }
 
-TEST_F(View, WordwisePreviewOfAWindowAsWideAsTheScreenStaysOnIt)
+TEST_F(View, WordwisePreviewNearTheScreensEdgeStaysOnItAndLeavesTheStoredPlace)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.DOC FFFFFFFF FFFFFFFF 4"));
     putContents("$.DOC", wordwise("Hi\n\n"));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const QRect place(screen.left(), screen.top(), screen.width(), 300);
+    // So near the right edge that the wider preview moves left by 30 to stay on the screen.
+    const QRect place(screen.left() + 100, screen.top() + 40, screen.width() - 120, 300);
     storeViewPlace(place);
     frmView *view = build(ViewWordwise, row("$.DOC"));
     QCoreApplication::processEvents();
-    EXPECT_EQ(view->geometry(), place);
+    EXPECT_EQ(view->geometry(), QRect(screen.left() + 70, screen.top() + 40, screen.width() - 70, 300));
     view->close();
     EXPECT_EQ(storedViewPlace(), place);
 }
