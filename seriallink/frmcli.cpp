@@ -226,6 +226,7 @@ bool frmCLI::txtCmd_KeyDown(const QString &key)
     const SerialOperation operation;
     if (!operation.claimed())
         return true;
+    m_lineEnds = {};
 
     // Events run in every wait below: the console may be closed, and deleted, at any of them. The
     // exchange then still runs to its end, so the line is left in step, but nothing is shown.
@@ -265,7 +266,6 @@ bool frmCLI::txtCmd_KeyDown(const QString &key)
     }
 
     Module7::StarOutput output;
-    m_lineEnds = {};
     std::string shown;
     for (auto end = output.take(chunk, shown);; end = output.take(chunk, shown)) {
         if (!gone())
