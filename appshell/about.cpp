@@ -1,5 +1,6 @@
 #include "appshell/about.h"
 
+#include "appshell/dialoglook.h"
 #include "engine/image.h"
 
 #include <QDesktopServices>
@@ -7,6 +8,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QUrl>
+
+#include <algorithm>
 
 #ifndef TAVISK_VERSION
 #define TAVISK_VERSION "2.0.0"
@@ -62,8 +65,7 @@ frmAbout::frmAbout()
 void frmAbout::Layout()
 {
     setWindowTitle(QStringLiteral("About Tavisk"));
-    setFixedSize(366, 252);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    DialogLook::fixSize(*this, 366, 252);
     setModal(true);
 }
 
@@ -75,11 +77,11 @@ void frmAbout::CreateControls()
         l->setWordWrap(true);
         return l;
     };
-    StaticText2 = label(QString::fromUtf8(kOwnership), 25, 55, 300, 18);
+    StaticText2 = label(QString::fromUtf8(kOwnership), 25, 55, 172, 18);
+    // The design's width, unless the ownership line needs more to show whole on one line.
+    StaticText2->resize(std::max(172, StaticText2->fontMetrics().horizontalAdvance(StaticText2->text()) + 2),
+                        18);
     StaticText3 = label(QStringLiteral("Tavisk"), 25, 21, 277, 17);
-    QFont bold = StaticText3->font();
-    bold.setBold(true);
-    StaticText3->setFont(bold);
     lblVersion = label(QStringLiteral("Version"), 25, 38, 277, 16);
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
@@ -97,8 +99,9 @@ void frmAbout::CreateControls()
         l->move(left, top);
         return l;
     };
-    StaticText11 = link(kMailAddress, 25, 80);
-    StaticText12 = link(kWebAddress, 25, 100);
+    // Side by side on one line; the web link moves right only as far as the mail link needs.
+    StaticText11 = link(kMailAddress, 25, 72);
+    StaticText12 = link(kWebAddress, std::max(111, StaticText11->geometry().right() + 13), 72);
     connect(StaticText11, &LinkLabel::pressed, this, &frmAbout::StaticText11_MouseDown);
     connect(StaticText11, &LinkLabel::left, this, &frmAbout::StaticText11_MouseExit);
     connect(StaticText11, &LinkLabel::entered, this, &frmAbout::StaticText11_MouseEnter);

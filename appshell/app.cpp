@@ -102,14 +102,13 @@ QString App::ExecutableFile()
     return QCoreApplication::applicationFilePath();
 }
 
-QString App::CompanionFile(const QString &name)
+QStringList App::CompanionPlaces(const QString &name)
 {
-    const QString beside = QDir(QFileInfo(ExecutableFile()).absolutePath()).absoluteFilePath(name);
-    if (QFileInfo::exists(beside))
-        return beside;
-    const QString installed =
-        QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("tavisk/") + name);
-    return installed.isEmpty() ? beside : installed;
+    QStringList places{QDir(QFileInfo(ExecutableFile()).absolutePath()).absoluteFilePath(name)};
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        places << QDir(folder).absoluteFilePath(QStringLiteral("tavisk/") + name);
+    places.removeDuplicates();
+    return places;
 }
 
 bool App::eventFilter(QObject *watched, QEvent *event)

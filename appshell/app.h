@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class MainWindowLink;
 class frmMainMenu;
@@ -25,10 +26,9 @@ public:
 
     // The program's own file, beside which companion files are looked up.
     static QString ExecutableFile();
-    // A file that lies beside the program: beside the executable, else in the installed data
-    // folder ("tavisk" in the system's data folders); when it is in neither, its absolute path
-    // beside the executable, where it was looked for first.
-    static QString CompanionFile(const QString &name);
+    // Every place a file that lies beside the program is looked for, in order: beside the
+    // executable, then "tavisk" in each of the system's data folders.
+    static QStringList CompanionPlaces(const QString &name);
 
     // The main window registers itself here when it is created and unregisters when it goes.
     void setMainWindow(MainWindowLink *window) { m_mainWindow = window; }

@@ -1,6 +1,7 @@
 #include "appshell/uihooks.h"
 
 #include "appshell/app.h"
+#include "appshell/dialoglook.h"
 #include "appshell/longoperation.h"
 #include "appshell/mainmenu.h"
 #include "appshell/mainwindowlink.h"
@@ -9,8 +10,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSpacerItem>
 #include <QWidget>
 #include <QWindow>
 
@@ -20,9 +23,30 @@ namespace AppShell
 {
 
 std::function<bool(const QString &text, const QString &title)> question;
+std::function<void(const QString &text, const QString &title)> message;
 
 namespace
 {
+// A modal box, at least as wide as its title needs so that the window system shows it whole.
+QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &title, const QString &text,
+                                    QMessageBox::StandardButtons buttons,
+                                    QMessageBox::StandardButton byDefault)
+{
+    QMessageBox box(icon, title, text, buttons, messageParent());
+    box.setDefaultButton(byDefault);
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(
+            new QSpacerItem(DialogLook::titleWidth(title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+            grid->rowCount(), 0, 1, grid->columnCount());
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void messageBox(const QString &text, const QString &title)
+{
+    showBox(reportsFailure(text) ? QMessageBox::Warning : QMessageBox::Information, title, text,
+            QMessageBox::Ok, QMessageBox::Ok);
+}
+
 MainWindowLink *mainWindow()
 {
     App *app = App::instance();
@@ -71,8 +95,9 @@ void wireEngineHooks()
     activationWatch =
         QObject::connect(qApp, &QGuiApplication::focusWindowChanged, [] { noteActiveWindow(); });
     Module1::ui.message = [](const std::string &text) {
-        QMessageBox::information(messageParent(), QStringLiteral("Tavisk"), QString::fromStdString(text));
+        messageBox(QString::fromStdString(text), QStringLiteral("Tavisk"));
     };
+    message = messageBox;
     Module1::ui.statusLine = [](const std::string &text) {
         if (MainWindowLink *link = mainWindow())
             link->setStatusText(QString::fromStdString(text));
@@ -95,8 +120,8 @@ void wireEngineHooks()
     };
     Module1::ui.doEvents = LongOperation::letEventsRun;
     question = [](const QString &text, const QString &title) {
-        return QMessageBox::question(messageParent(), title, text, QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::Yes) == QMessageBox::Yes;
+        return showBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                       QMessageBox::Yes) == QMessageBox::Yes;
     };
 }
 
@@ -106,6 +131,21 @@ void unwireEngineHooks()
     activated().clear();
     Module1::ui = {};
     question = nullptr;
+    message = nullptr;
+}
+
+void showMessage(const QString &text, const QString &title)
+{
+    if (message)
+        message(text, title);
+    else
+        Module1::showMessage(text.toStdString());
+}
+
+bool reportsFailure(const QString &text)
+{
+    return text != QLatin1String("Text Not Found") &&
+           !text.startsWith(QLatin1String("Unrecognised Command "));
 }
 
 bool askYesNo(const QString &text, const QString &title)

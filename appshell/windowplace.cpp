@@ -18,6 +18,8 @@ QString key(const QString &prefix, const char *edge)
     return prefix + QLatin1String(edge);
 }
 
+} // namespace
+
 QRect onScreen(const QRect &wanted)
 {
     QList<QRect> screens;
@@ -25,7 +27,6 @@ QRect onScreen(const QRect &wanted)
         screens.append(screen->availableGeometry());
     return keepOnScreen(wanted, screens);
 }
-} // namespace
 
 QRect keepOnScreen(const QRect &wanted, const QList<QRect> &screens)
 {
@@ -65,9 +66,16 @@ void restore(QWidget &window, const QString &prefix, QSize defaultSize)
 
 void store(const QWidget &window, const QString &prefix)
 {
-    storePosition(window, prefix);
-    XMLPreferences::SetPrefInteger(key(prefix, "Width"), window.width());
-    XMLPreferences::SetPrefInteger(key(prefix, "Height"), window.height());
+    store(window.geometry(), prefix);
+}
+
+void store(const QRect &place, const QString &prefix)
+{
+    const QRect kept = onScreen(place);
+    XMLPreferences::SetPrefInteger(key(prefix, "Left"), kept.x());
+    XMLPreferences::SetPrefInteger(key(prefix, "Top"), kept.y());
+    XMLPreferences::SetPrefInteger(key(prefix, "Width"), kept.width());
+    XMLPreferences::SetPrefInteger(key(prefix, "Height"), kept.height());
 }
 
 void restorePosition(QWidget &window, const QString &prefix)

@@ -19,11 +19,17 @@ namespace WindowPlace
 // overlaps most, or onto the first screen when it overlaps none.
 QRect keepOnScreen(const QRect &wanted, const QList<QRect> &screens);
 
+// keepOnScreen over the screens that are there now.
+QRect onScreen(const QRect &wanted);
+
 // Places the window as its four keys say, on a screen that is there now; a missing key takes the
 // default: defaultSize, centred on screen 0.
 void restore(QWidget &window, const QString &prefix, QSize defaultSize);
-// Stores the window's place and size under its four keys. Writing the file is the caller's step.
+// Stores the window's place and size under its four keys, kept within the screen's free area, so
+// that no window opens larger than the screen. Writing the file is the caller's step.
 void store(const QWidget &window, const QString &prefix);
+// The same for a place of the caller's (a window's place without what it added for one showing).
+void store(const QRect &place, const QString &prefix);
 
 // The same for a window that keeps only its position (prefix and Left, Top) and its own size.
 void restorePosition(QWidget &window, const QString &prefix);

@@ -2,8 +2,8 @@
 
 #include "mainwindow/frmmain.h"
 
-#include "engine/engine.h"
 #include "appshell/latin1text.h"
+#include "engine/engine.h"
 #include "mainwindow/editoptions.h"
 #include "mainwindow/frmaddr.h"
 #include "mainwindow/frmattr.h"
@@ -190,6 +190,8 @@ bool frmMain::DirectoryRenameDirectory_Action()
 bool frmMain::DirectorySetTitle_Action()
 {
     showModal(new frmTitle(this));
+    // The title bar marks a new title as unsaved at once, as it does every other change.
+    Module3::ShowFree();
     return false;
 }
 

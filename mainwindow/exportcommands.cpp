@@ -109,6 +109,17 @@ int32_t slotOfRow(const QTreeWidgetItem *row)
     return -1;
 }
 
+// The slot of the directory starting at sector among parent's entries; -1 when there is none.
+int32_t directorySlot(int32_t parent, int32_t sector)
+{
+    if (parent < Catalogue::kRootSector || !Catalogue::markerTest(parent))
+        return -1;
+    for (const Catalogue::Entry entry : Catalogue::entries(parent))
+        if (entry.isDirectory() && entry.child() == sector)
+            return entry.slot;
+    return -1;
+}
+
 // The slots of the selected rows of the file list, from the first row to the last.
 std::vector<int32_t> selectedSlots(const QTreeWidget *list)
 {
@@ -243,6 +254,11 @@ bool frmMain::tvwDB_DragRow(QMimeData *drag, int32_t row)
             lvwDB->clearSelection();
         return written;
     }
+    // The directory as its parent's entry, as the file list drags it: its sidecar, then its folder,
+    // so that a drop brings it back with its name, addresses and attributes.
+    const int32_t parent = item->text(2).toInt();
+    if (const int32_t slot = directorySlot(parent, sector); slot >= 0)
+        return dragEntries(drag, parent, {slot});
     const std::optional<fs::path> folder = DragFolder::next();
     if (!folder)
         return false;

@@ -1,5 +1,6 @@
 #include "mainwindow/frmprogress.h"
 
+#include "appshell/dialoglook.h"
 #include "mainwindow/state.h"
 
 #include <QCloseEvent>
@@ -18,8 +19,8 @@ void frmProgress::Layout()
 {
     setObjectName("frmProgress");
     setWindowTitle(QStringLiteral("*EXALL Progress"));
-    setFixedSize(331, 121);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog);
+    DialogLook::fixSize(*this, 331, 121, false);
     setWindowModality(Qt::WindowModal);
 }
 

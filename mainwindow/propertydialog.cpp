@@ -1,15 +1,15 @@
 #include "mainwindow/propertydialog.h"
 
+#include "appshell/dialoglook.h"
+
 #include <QPushButton>
 
 PropertyDialog::PropertyDialog(QWidget *parent, const QString &title, int width, int height) : QDialog(parent)
 {
     setWindowTitle(title);
-    setFixedSize(width, height);
     setModal(true);
     // Escape and the close box reject the dialog, which the commands read as Cancel.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
+    DialogLook::fixSize(*this, width, height);
 }
 
 QPushButton *PropertyDialog::addButton(const char *name, const QString &caption, int left, int top,

@@ -226,6 +226,7 @@ bool frmCLI::txtCmd_KeyDown(const QString &key)
     const SerialOperation operation;
     if (!operation.claimed())
         return true;
+    m_lineEnds = {};
 
     // Events run in every wait below: the console may be closed, and deleted, at any of them. The
     // exchange then still runs to its end, so the line is left in step, but nothing is shown.
@@ -233,7 +234,7 @@ bool frmCLI::txtCmd_KeyDown(const QString &key)
     SerialLink &link = frmCLI::link();
     // The console has no Abort: an abort comes from a close or quit, and then nothing more is shown.
     const auto gone = [&self] { return !self || self->closed() || Module1::TXAbort; };
-    const std::string command = txtCmd->text().toLatin1().toStdString();
+    const std::string command = Latin1Text::bytes(txtCmd->text());
 
     if (!Module1::gSerialPortOpen) {
         if (!Module7::isReadyReply(Module7::ConnectBeeb(), true)) {
@@ -292,7 +293,7 @@ bool frmCLI::txtCmd_KeyDown(const QString &key)
 
 bool frmCLI::showOutput(const std::string &output)
 {
-    const QString shown = TextPane::withLineFeeds(Latin1Text::shown(output));
+    const QString shown = Latin1Text::shown(m_lineEnds.take(output));
     if (shown.isEmpty())
         return true;
     if (shown.size() > 1) {

@@ -2,6 +2,7 @@
 // frmCLI: the star-command console: a command typed in txtCmd runs on the BBC and its output is
 // appended to rtbCLI; with Find, Find Next, Save File, Page Setup and Print on the output.
 
+#include "seriallink/protocol/commands.h"
 #include "viewers/frmviewmenu.h"
 
 #include <QMainWindow>
@@ -54,7 +55,7 @@ public:
     QString PageSetup;
     QString gName;
 
-    // The pane's text as appended (each CR followed by LF), which Save File writes.
+    // The pane's text as appended (each BBC line end as CR LF), which Save File writes.
     const QString &shownText() const { return m_text; }
 
     static constexpr int kDesignWidth = 611;
@@ -79,5 +80,6 @@ private:
     frmCLIMenu *m_menuBar = nullptr;
     QWidget *m_face = nullptr;
     QString m_text;
+    Module7::LineEnds m_lineEnds; // of the command that runs
     bool m_closed = false;
 };

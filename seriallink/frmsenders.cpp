@@ -1,5 +1,6 @@
 #include "seriallink/frmsenders.h"
 
+#include "appshell/dialoglook.h"
 #include "seriallink/link.h"
 #include "seriallink/linkstate.h"
 #include "seriallink/seriallink.h"
@@ -100,9 +101,8 @@ frmSender::frmSender(const QString &title) : QDialog(nullptr)
 
 void frmSender::Layout()
 {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint);
-    setFixedSize(335, 329);
+    setWindowFlags(Qt::Window);
+    DialogLook::fixSize(*this, 335, 329);
 }
 
 void frmSender::CreateControls()
@@ -205,6 +205,22 @@ void frmSender::showProgress(int64_t done, int64_t total)
         pb->setValue(static_cast<int>(done * 100 / total));
 }
 
+std::optional<QByteArray> frmSender::companion(const QString &name)
+{
+    QString notFound;
+    const std::optional<QString> path = link().companionFile(name, &notFound);
+    if (!path) {
+        link().showMessage(notFound, QString());
+        return std::nullopt;
+    }
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        link().showMessage("Cannot Read File : " + *path, QString());
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
 void frmSender::typeLine(const char *line)
 {
     Module7::Send_Cmd(std::string(line) + Module7::kCR);
@@ -229,18 +245,10 @@ frmFirst::frmFirst() : frmSender(QStringLiteral("Send Basic Program"))
 
 void frmFirst::send()
 {
-    const QString path = link().hooks.companionFile(QStringLiteral("quorrel.bas"));
-    if (!QFileInfo::exists(path)) {
-        link().showMessage("quorrel.bas not found at " + path, QString());
+    const std::optional<QByteArray> program = companion(QStringLiteral("quorrel.bas"));
+    if (!program)
         return;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        link().showMessage("Cannot Read File : " + path, QString());
-        return;
-    }
-    const QByteArray text = file.readAll();
-    file.close();
+    const QByteArray &text = *program;
     pb->setValue(0);
     for (qsizetype pos = 0; pos < text.size() && !Module1::TXAbort;) {
         const QByteArray line = nextLine(text, pos);
@@ -272,24 +280,21 @@ frmFormat::frmFormat() : frmSender(QStringLiteral("Send Format Program"))
 
 void frmFormat::send()
 {
-    for (const char *line : kLoaderLines)
-        typeLine(line);
-    if (!Module1::TXAbort) {
-        const QString path = link().hooks.companionFile(QStringLiteral("Aform"));
-        QFile file(path);
-        if (!QFileInfo::exists(path)) {
-            link().showMessage("Aform not found at " + path, QString());
-        } else if (!file.open(QIODevice::ReadOnly)) {
-            link().showMessage("Cannot Read File : " + path, QString());
-        } else {
-            const QByteArray bytes = file.readAll();
-            pb->setValue(0);
-            for (qsizetype pos = 0; pos < bytes.size() && !Module1::TXAbort; ++pos) {
-                Module7::Send_Char(std::string(1, bytes[pos]));
-                Module7::DoEvents(bytePaceMs);
-                showProgress(pos + 1, bytes.size());
-                Module7::DoEvents(-1);
-            }
+    // The program is read before the loader is typed: a loader started without it would leave
+    // the BBC waiting for bytes that never come.
+    const std::optional<QByteArray> program = companion(QStringLiteral("Aform"));
+    if (program) {
+        for (const char *line : kLoaderLines)
+            typeLine(line);
+    }
+    if (program && !Module1::TXAbort) {
+        const QByteArray &bytes = *program;
+        pb->setValue(0);
+        for (qsizetype pos = 0; pos < bytes.size() && !Module1::TXAbort; ++pos) {
+            Module7::Send_Char(std::string(1, bytes[pos]));
+            Module7::DoEvents(bytePaceMs);
+            showProgress(pos + 1, bytes.size());
+            Module7::DoEvents(-1);
         }
     }
     // A cancelled send leaves no abort behind for the next command.

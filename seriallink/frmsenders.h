@@ -2,10 +2,12 @@
 // frmFirst and frmFormat: the windows that type the companion program ("quorrel.bas") and the format
 // program's loader and bytes ("Aform") into the BBC's BASIC at 1200 baud, with progress and Cancel.
 
+#include <QByteArray>
 #include <QDialog>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -50,6 +52,9 @@ protected:
     void showProgress(int64_t done, int64_t total);
     // Types one line followed by CR.
     static void typeLine(const char *line);
+    // The bytes of a file that lies beside the program; none after the message that it is not
+    // found (naming every place searched) or cannot be read.
+    static std::optional<QByteArray> companion(const QString &name);
 
     void reject() override;
 

@@ -1,5 +1,6 @@
 #include "seriallink/frmserial.h"
 
+#include "appshell/dialoglook.h"
 #include "seriallink/linkstate.h"
 #include "seriallink/seriallink.h"
 
@@ -51,9 +52,8 @@ frmSerial::frmSerial() : QDialog(nullptr)
 void frmSerial::Layout()
 {
     setWindowTitle(QStringLiteral("Select Serial Port"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint);
-    setFixedSize(300, 100);
+    setWindowFlags(Qt::Window);
+    DialogLook::fixSize(*this, 300, 100);
 }
 
 void frmSerial::CreateControls()

@@ -16,15 +16,15 @@ namespace
 
 void playWithQt(const QString &name)
 {
-    const QString path = SerialLink::current().hooks.companionFile(name);
-    if (!QFileInfo(path).isFile())
+    const std::optional<QString> path = SerialLink::current().companionFile(name);
+    if (!path)
         return;
     // One effect for the run: it must outlive the call, as it plays in the background.
     static QSoundEffect *effect = nullptr;
     if (!effect)
         effect = new QSoundEffect(QCoreApplication::instance());
     effect->stop();
-    effect->setSource(QUrl::fromLocalFile(path));
+    effect->setSource(QUrl::fromLocalFile(*path));
     effect->play();
 }
 

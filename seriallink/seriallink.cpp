@@ -3,6 +3,7 @@
 #include "appshell/app.h"
 #include "appshell/hostdialogs.h"
 #include "appshell/mainmenu.h"
+#include "appshell/uihooks.h"
 #include "seriallink/frmtrace.h"
 #include "seriallink/link.h"
 #include "seriallink/linkstate.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSerialPort>
 #include <QSerialPortInfo>
@@ -116,7 +118,7 @@ SerialLink::SerialLink(QObject *parent) : QObject(parent)
     hooks.portList = machinePorts;
     hooks.chosenSpeed = checkedSpeed;
     hooks.showModal = showWindowModally;
-    hooks.companionFile = App::CompanionFile;
+    hooks.companionPlaces = App::CompanionPlaces;
 
     s_current = this;
 }
@@ -278,7 +280,18 @@ void SerialLink::showMessage(const QString &text, const QString &title) const
     if (hooks.message)
         hooks.message(text, title);
     else
-        Module1::showMessage(text.toStdString());
+        AppShell::showMessage(text, title);
+}
+
+std::optional<QString> SerialLink::companionFile(const QString &name, QString *notFound) const
+{
+    const QStringList places = hooks.companionPlaces(name);
+    for (const QString &place : places)
+        if (QFileInfo(place).isFile())
+            return place;
+    if (notFound)
+        *notFound = name + " not found at " + places.join(QStringLiteral(" or "));
+    return std::nullopt;
 }
 
 bool SerialLink::TraceWindow_Action()

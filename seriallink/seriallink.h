@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QSerialPort;
 class QTimer;
@@ -75,13 +76,13 @@ public:
         // The line speed of the check-marked speed item (19200 when none is marked).
         std::function<int()> chosenSpeed;
         // A modal message box with an OK button; an empty title means none. Unset, the
-        // engine's message hook shows the text.
+        // application's titled message box shows it.
         std::function<void(const QString &text, const QString &title)> message;
         // Shows a serial window modally and returns once it has closed.
         std::function<void(QWidget &window)> showModal;
-        // Where a file that lies beside the program is ("quorrel.bas", "Aform"): the first place
-        // it is looked for when it is nowhere.
-        std::function<QString(const QString &name)> companionFile;
+        // Every place a file that lies beside the program ("quorrel.bas", "Aform") is looked
+        // for, in order.
+        std::function<QStringList(const QString &name)> companionPlaces;
     };
     Hooks hooks;
 
@@ -99,6 +100,9 @@ public:
     // answers true.
     void waitForInput(const std::function<bool()> &stop);
     void showMessage(const QString &text, const QString &title) const;
+    // A file that lies beside the program: the first of its places where it is; none when it is
+    // nowhere, and notFound then names every place searched ("Aform not found at ...").
+    std::optional<QString> companionFile(const QString &name, QString *notFound = nullptr) const;
 
     // Bytes were dropped because the ring was full; the reader meets the gap after the
     // bytes stored before it. Nothing is stored until the reader has met it.

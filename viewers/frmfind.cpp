@@ -1,5 +1,6 @@
 #include "viewers/frmfind.h"
 
+#include "appshell/dialoglook.h"
 #include "viewers/viewstate.h"
 
 #include <QLabel>
@@ -12,9 +13,8 @@ frmFind::frmFind(QWidget *parent) : QDialog(parent)
 {
     setObjectName("frmFind");
     setWindowTitle(QStringLiteral("Find"));
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
-    setFixedSize(300, 100);
+    setWindowFlags(Qt::Dialog);
+    DialogLook::fixSize(*this, 300, 100);
 
     StaticText1 = new QLabel(QStringLiteral("Find :"), this);
     StaticText1->setObjectName("StaticText1");

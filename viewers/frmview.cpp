@@ -143,7 +143,7 @@ void frmView::Event_Resized()
 
 void frmView::Event_Close()
 {
-    WindowPlace::store(*this, QStringLiteral("View"));
+    WindowPlace::store(geometry().marginsRemoved(m_widening), QStringLiteral("View"));
     XMLPreferences::WritePrefFile();
 }
 
@@ -346,8 +346,19 @@ void frmView::ShowWordwise()
     showFileTitle(Render::kViewFileTitle);
     const std::string load = bytes(Selection.load);
     const std::string exec = bytes(Selection.exec);
-    if (WordWise::isWordwiseDocument(load, exec))
-        resize(width() + kWordwiseWidening, height());
+    if (WordWise::isWordwiseDocument(load, exec)) {
+        // The widening is this preview's alone: it stays on the screen, and the place stored at
+        // close is the window's without it.
+        const QRect before = geometry();
+        const QRect wanted = WindowPlace::onScreen(
+            QRect(before.topLeft(), QSize(before.width() + kWordwiseWidening, before.height())));
+        if (wanted.topLeft() == before.topLeft())
+            resize(wanted.size());
+        else
+            setGeometry(wanted);
+        const int shift = before.left() - wanted.left();
+        m_widening = QMargins(shift, 0, wanted.width() - before.width() - shift, 0);
+    }
     // A document full of unknown commands would otherwise raise a box for every one of them.
     const auto note = [this](const std::string &text) {
         if (std::find(m_messages.begin(), m_messages.end(), text) == m_messages.end())

@@ -6,6 +6,7 @@
 #include "viewers/viewsink.h"
 
 #include <QMainWindow>
+#include <QMargins>
 #include <QString>
 
 #include <cstdint>
@@ -116,6 +117,7 @@ private:
     // Distinct messages of the Wordwise formatter, shown once each before the text.
     std::vector<std::string> m_messages;
     QString m_text;
+    QMargins m_widening; // what the Wordwise preview added to the window on either side
     bool m_built = false;
     bool m_closed = false;
 };

@@ -158,6 +158,25 @@ std::string StarOutput::flush()
     return std::exchange(m_held, {});
 }
 
+std::string LineEnds::take(std::string_view chunk)
+{
+    std::string out;
+    out.reserve(chunk.size() + chunk.size() / 16);
+    for (const char c : chunk) {
+        if (c != kCR && c != kLF) {
+            m_open = 0;
+            out += c;
+        } else if (m_open != 0 && c != m_open) {
+            m_open = 0; // the second byte of the pair
+        } else {
+            m_open = c;
+            out += kCR;
+            out += kLF;
+        }
+    }
+    return out;
+}
+
 bool startsWithEscError(std::string_view reply)
 {
     return reply.size() >= 2 && static_cast<uint8_t>(reply[0]) == kEsc &&

@@ -48,6 +48,18 @@ private:
     std::string m_held;
 };
 
+// A BBC's line ends as the console shows and saves them: each one becomes CR LF, whatever order
+// its two bytes come in (a real BBC sends LF CR) or when it is one of them alone. The two bytes of
+// one line end may come in two chunks.
+class LineEnds
+{
+public:
+    std::string take(std::string_view chunk);
+
+private:
+    char m_open = 0; // the line end's byte just taken, while the other one may still follow
+};
+
 // The reply starts with EscError (ESC, 2).
 bool startsWithEscError(std::string_view reply);
 

@@ -50,10 +50,6 @@ std::optional<DiscMap> parseFreeSpaceMap(std::span<const uint8_t> map, std::stri
         refusal = "The free space map gives a disc of " + std::to_string(disc.total) + " sectors";
         return std::nullopt;
     }
-    if (count == 0) {
-        refusal = "The free space map lists no free regions";
-        return std::nullopt;
-    }
     if (count > kMaxRegions) {
         refusal = "The free space map lists " + std::to_string(count) + " free regions, more than " +
                   std::to_string(kMaxRegions);
@@ -61,12 +57,19 @@ std::optional<DiscMap> parseFreeSpaceMap(std::span<const uint8_t> map, std::stri
     }
     for (int i = 0; i < count; ++i) {
         const Region r{le24(map, 3 * static_cast<size_t>(i)), le24(map, 0x100 + 3 * static_cast<size_t>(i))};
+        // A region past the end would send the transfer past the disc: out of the file being
+        // written, or beyond the drive being written.
+        if (r.start + r.length > disc.total) {
+            refusal = "The free space map lists a free region at " + hex6(r.start) + " of " +
+                      std::to_string(r.length) + " sectors, past the disc's end at " + hex6(disc.total);
+            return std::nullopt;
+        }
         disc.regions.push_back(r);
         disc.free += r.length;
     }
-    // The used space after the last free region becomes the last extent.
-    const Region &last = disc.regions.back();
-    if (last.start + last.length != disc.total)
+    // The used space after the last free region becomes the last extent; a full disc, with no
+    // free region at all, is that one extent.
+    if (disc.regions.empty() || disc.regions.back().start + disc.regions.back().length != disc.total)
         disc.regions.push_back({disc.total, 0});
     disc.used = disc.total - disc.free;
     return disc;

@@ -1,8 +1,10 @@
 // The About box: its texts, its default button and its two links.
 
 #include "appshell/about.h"
+#include "appshell/dialoglook.h"
 #include "engine/image.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -51,6 +53,27 @@ TEST_F(About, ShowsNameAndVersionOnceOpen)
     EXPECT_EQ(box->lblVersion->text(), "2.0.0");
     EXPECT_EQ(box->size(), QSize(366, 252));
     EXPECT_EQ(box->minimumSize(), box->maximumSize());
+}
+
+TEST_F(About, IsLaidOutAsDesigned)
+{
+    EXPECT_EQ(box->size(), QSize(std::max(366, DialogLook::titleWidth("About Tavisk")), 252));
+    EXPECT_EQ(box->minimumSize(), box->maximumSize());
+    EXPECT_FALSE(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(box->StaticText3->geometry(), QRect(25, 21, 277, 17));
+    EXPECT_FALSE(box->StaticText3->font().bold());
+    EXPECT_EQ(box->StaticText2->geometry().topLeft(), QPoint(25, 55));
+    EXPECT_EQ(box->StaticText2->width(),
+              std::max(172, box->StaticText2->fontMetrics().horizontalAdvance(box->StaticText2->text()) + 2));
+    // The two links side by side on one line, the web link where the design puts it or just right of the mail
+    // link.
+    const QRect mail = box->StaticText11->geometry();
+    const QRect web = box->StaticText12->geometry();
+    EXPECT_EQ(mail.topLeft(), QPoint(25, 72));
+    EXPECT_EQ(web.top(), 72);
+    EXPECT_EQ(web.left(), std::max(111, mail.right() + 13));
+    EXPECT_FALSE(mail.intersects(web));
+    EXPECT_LE(web.right(), box->width());
 }
 
 TEST_F(About, IsOneInstanceAtATime)

@@ -2,12 +2,17 @@
 // main window; never the main window in place of a window the user is working in.
 
 #include "appshell/app.h"
+#include "appshell/dialoglook.h"
 #include "appshell/uihooks.h"
+#include "engine/image.h"
 #include "fakemainwindow.h"
+#include "tests/common/modalstep.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -95,5 +100,59 @@ TEST_F(MessageParent, FallsBackToTheMainWindow)
     nothingActive();
     EXPECT_EQ(AppShell::messageParent(), mainWindow());
 }
+
+struct IconCase {
+    std::string name;
+    QString text;
+    QString title;
+    QMessageBox::Icon icon;
+};
+
+class MessageIcon : public MessageParent, public ::testing::WithParamInterface<IconCase>
+{
+};
+
+TEST_P(MessageIcon, ShowsAFailureWithTheWarningIcon)
+{
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    int width = 0;
+    TestSupport::onNextModal<QMessageBox>([&](QMessageBox *box) {
+        icon = box->icon();
+        title = box->windowTitle();
+        width = box->width();
+        box->accept();
+    });
+    if (GetParam().title == "Tavisk")
+        Module1::showMessage(GetParam().text.toStdString());
+    else
+        AppShell::showMessage(GetParam().text, GetParam().title);
+    EXPECT_EQ(icon, GetParam().icon);
+    EXPECT_EQ(title, GetParam().title);
+    EXPECT_GE(width, DialogLook::titleWidth(GetParam().title));
+}
+
+TEST_F(MessageParent, QuestionBoxHasRoomForItsWholeTitle)
+{
+    int width = 0;
+    TestSupport::onNextModal<QMessageBox>([&](QMessageBox *box) {
+        width = box->width();
+        box->button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(AppShell::askYesNo("Do you want to save changes to NewDisc.adl?", "Changes will be lost"));
+    EXPECT_GE(width, DialogLook::titleWidth("Changes will be lost"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MessageIcon,
+    ::testing::Values(
+        IconCase{"EngineRefusal", "Directory Full", "Tavisk", QMessageBox::Warning},
+        IconCase{"FileFailure", "Cannot Open Disc Image : x.adf", "Tavisk", QMessageBox::Warning},
+        IconCase{"SerialFailureWithItsTitle", "Problem sending * Command", "* Command Error",
+                 QMessageBox::Warning},
+        IconCase{"SerialFailureWithoutTitle", "Error Opening Serial Port", "", QMessageBox::Warning},
+        IconCase{"SearchWithoutHit", "Text Not Found", "Tavisk", QMessageBox::Information},
+        IconCase{"PreviewNotice", "Unrecognised Command ZZ", "Tavisk", QMessageBox::Information}),
+    [](const auto &info) { return info.param.name; });
 
 } // namespace

@@ -297,6 +297,9 @@ TEST_P(SetTitle, StoresTheTypedTitleOrRefusesIt)
     openWith("$.GAMES/");
     Module2::SetTitle(TestSupport::directorySector("$.GAMES"), "Games");
     listDirectory("$.GAMES");
+    Module1::gDirty = false;
+    Module3::ShowFree();
+    ASSERT_FALSE(w->windowTitle().endsWith("*"));
     messages.clear();
     QString opened;
     int cursor = -1;
@@ -312,6 +315,9 @@ TEST_P(SetTitle, StoresTheTypedTitleOrRefusesIt)
     EXPECT_EQ(messages, GetParam().messages);
     EXPECT_EQ(Module2::GetTitle(TestSupport::directorySector("$.GAMES")), GetParam().stored);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // A stored title is an unsaved change and the title bar says so at once; a refused one is none.
+    EXPECT_EQ(w->windowTitle().endsWith("*"), GetParam().messages.empty());
+    EXPECT_EQ(Module1::gDirty, GetParam().messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -262,8 +262,27 @@ INSTANTIATE_TEST_SUITE_P(
                       DragCase{
                           "Mixed", {"LOADER", "GAMES"}, "", {"GAMES.INF", "GAMES", "LOADER", "LOADER.INF"}},
                       DragCase{"TreeRoot", {}, "$", {"GAMES.INF", "GAMES", "LOADER", "LOADER.INF"}},
-                      DragCase{"TreeDirectory", {}, "GAMES", {"GAMES"}}),
+                      DragCase{"TreeDirectory", {}, "GAMES", {"GAMES.INF", "GAMES"}}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ExportWindow, ADirectoryDraggedFromTheTreeDropsBackWithItsEntries)
+{
+    openWith(kNested);
+    std::vector<std::string> before = catalogueLines();
+    // The import gives a directory the attributes of every new directory, whatever its sidecar says.
+    ASSERT_EQ(before.front(), "$.GAMES      DLR");
+    before.front() = "$.GAMES      DWR";
+    QMimeData drag;
+    ASSERT_TRUE(w->tvwDB_DragRow(&drag, Browser::rowOf(w->tvwDB, treeRowNamed("GAMES"))));
+
+    // The same disc without the directory takes it back from the drag.
+    ASSERT_TRUE(TestSupport::buildImage("$.LOADER 1900 801F 400 LWR", 2560));
+    w->RebuildTree();
+    w->lvwDB_DropObject(&drag, 0);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(catalogueLines(), before);
+    EXPECT_TRUE(TestSupport::discIsConsistent());
+}
 
 TEST_F(ExportWindow, TheRootRowLeavesTheListDeselected)
 {

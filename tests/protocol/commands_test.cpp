@@ -184,4 +184,35 @@ INSTANTIATE_TEST_SUITE_P(
             "TailThatIsNoBannerIsShownWithTheNextRead", {"Quo", "ts\r" + ready()}, "Quots\r", End::Ready}),
     [](const auto &info) { return info.param.name; });
 
+struct LineEndCase {
+    std::string name;
+    std::vector<std::string> chunks;
+    std::string shown;
+};
+
+class LineEndTable : public ::testing::TestWithParam<LineEndCase>
+{
+};
+
+TEST_P(LineEndTable, MakesEachBbcLineEndOneCrLf)
+{
+    Module7::LineEnds lineEnds;
+    std::string shown;
+    for (const std::string &chunk : GetParam().chunks)
+        shown += lineEnds.take(chunk);
+    EXPECT_EQ(shown, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LineEndTable,
+    ::testing::Values(LineEndCase{"LfCr", {"A\n\rB\n\r"}, "A\r\nB\r\n"},
+                      LineEndCase{"CrLf", {"A\r\nB\r\n"}, "A\r\nB\r\n"},
+                      LineEndCase{"CrAlone", {"A\rB\r"}, "A\r\nB\r\n"},
+                      LineEndCase{"LfAlone", {"A\nB\n"}, "A\r\nB\r\n"},
+                      LineEndCase{"EmptyLinesOfLfCr", {"A\n\r\n\r\n\rB"}, "A\r\n\r\n\r\nB"},
+                      LineEndCase{"EmptyLinesOfCrAlone", {"A\r\r"}, "A\r\n\r\n"},
+                      LineEndCase{"PairSplitAcrossChunks", {"A\n", "\rB\r", "\nC"}, "A\r\nB\r\nC"},
+                      LineEndCase{"TextBetweenEndsEndsThePair", {"A\nB\rC"}, "A\r\nB\r\nC"}),
+    [](const auto &info) { return info.param.name; });
+
 } // namespace

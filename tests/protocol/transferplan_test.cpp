@@ -74,6 +74,34 @@ TEST(TransferMap, UsedSpaceAfterTheLastRegionBecomesTheLastExtent)
                                         "Free : 000064, 100 sectors", "Used : 00021C, 540 sectors"}));
 }
 
+TEST(TransferMap, FullDiscIsOneUsedExtent)
+{
+    const Transfer::DiscMap map = parsed(640, {});
+    EXPECT_EQ(map.free, 0);
+    EXPECT_EQ(map.used, 640);
+    EXPECT_EQ(spans(Transfer::extentsOf(map, true)), (std::vector<std::pair<int64_t, int64_t>>{{0, 640}}));
+    EXPECT_EQ(Transfer::sectorsToMove(map, true), 640);
+    EXPECT_EQ(Transfer::mapTraceLines(map, 0),
+              (std::vector<std::string>{"Address : Length", "Size : 000280, 640 sectors",
+                                        "Free : 000000, 0 sectors", "Used : 000280, 640 sectors"}));
+}
+
+TEST(TransferMap, RegionEndingAtTheDiscsEndIsTaken)
+{
+    const Transfer::DiscMap map = parsed(11, {{10, 1}});
+    EXPECT_EQ(map.used, 10);
+}
+
+TEST(TransferMap, RegionPastTheDiscsEndIsNamedInTheRefusal)
+{
+    std::string refusal;
+    const std::array<uint8_t, 512> bytes = mapOf(640, {{7, 100}, {0x270, 0x20}});
+    EXPECT_FALSE(Transfer::parseFreeSpaceMap(bytes, refusal));
+    EXPECT_EQ(
+        refusal,
+        "The free space map lists a free region at 000270 of 32 sectors, past the disc's end at 000280");
+}
+
 struct RefusedMap {
     std::string name;
     int64_t total;
@@ -98,7 +126,9 @@ TEST_P(TransferMapRefusal, IsRefusedWithAReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TransferMapRefusal,
-                         ::testing::Values(RefusedMap{"NoFreeRegions", 640, 0},
+                         ::testing::Values(RefusedMap{"RegionPastTheDiscsEnd", 5, 1},
+                                           RefusedMap{"RegionEndingPastTheDiscsEnd", 10, 1},
+                                           RefusedMap{"LaterRegionPastTheDiscsEnd", 14, 3},
                                            RefusedMap{"MoreRegionsThanAMapHolds", 640, 83},
                                            RefusedMap{"CountByteAtItsLargest", 640, 85},
                                            RefusedMap{"NoDisc", 0, 1}),

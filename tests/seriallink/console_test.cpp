@@ -5,6 +5,7 @@
 #include "linkfixture.h"
 
 #include "appshell/preferences.h"
+#include "appshell/uihooks.h"
 #include "seriallink/frmcli.h"
 #include "seriallink/linkstate.h"
 #include "seriallink/protocol/banners.h"
@@ -264,6 +265,68 @@ TEST_F(Console, FindFindNextAndSaveFileWorkOnThePane)
     QFile saved(m_saveName);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("GAMES\r\ngames\r\n\r\n"));
+}
+
+struct LineEndCase {
+    std::string name;
+    std::string output;
+    size_t pauseAfter; // 0: the output comes in one read
+};
+
+class ConsoleLineEnds : public Console, public ::testing::WithParamInterface<LineEndCase>
+{
+};
+
+TEST_P(ConsoleLineEnds, ShowEachBbcLineEndAsOneLineOnScreenAndInTheSavedText)
+{
+    openAt19200();
+    m_bbc->setStarReply("CAT", prints(GetParam().output, GetParam().pauseAfter));
+    run("CAT");
+    EXPECT_EQ(m_cli->rtbCLI->toPlainText(), "[Games]\n$ (02)\n\nGAMES\n");
+
+    m_saveName = m_companionDir.filePath("console.txt");
+    qobject_cast<frmCLIMenu *>(m_cli->menuBar())->item("FileSaveFile")->trigger();
+    QFile saved(m_saveName);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("[Games]\r\n$ (02)\r\n\r\nGAMES\r\n\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ConsoleLineEnds,
+    ::testing::Values(LineEndCase{"LfCrAsARealBbcSends", "[Games]\n\r$ (02)\n\r\n\rGAMES\n\r", 0},
+                      LineEndCase{"CrLf", "[Games]\r\n$ (02)\r\n\r\nGAMES\r\n", 0},
+                      LineEndCase{"CrAlone", "[Games]\r$ (02)\r\rGAMES\r", 0},
+                      LineEndCase{"LfAlone", "[Games]\n$ (02)\n\nGAMES\n", 0},
+                      LineEndCase{"LfCrSplitAcrossTwoReads", "[Games]\n\r$ (02)\n\r\n\rGAMES\n\r", 8}),
+    [](const auto &info) { return info.param.name; });
+
+TEST_F(Console, ErrorBoxesCarryTheirTitleThroughTheApplicationsMessageBox)
+{
+    openAt19200();
+    // As in the program: the link has no message hook of its own.
+    m_link->hooks.message = nullptr;
+    const auto saved = AppShell::message;
+    AppShell::message = [this](const QString &text, const QString &title) {
+        m_messages.emplace_back(text, title);
+    };
+    m_bbc->setStarReply("CST", fails("Bad command\r"));
+    run("CST");
+    sim::Faults faults;
+    faults.silent = true;
+    m_bbc->setFaults(faults);
+    run("CAT");
+    AppShell::message = saved;
+    EXPECT_EQ(m_messages,
+              (std::vector<std::pair<QString, QString>>{{"Bad command\r", "* Command Error"},
+                                                        {"Problem sending * Command", "* Command Error"}}));
+}
+
+TEST_F(Console, SendsCharactersBeyondLatin1AsTheProgramsOtherTextsDo)
+{
+    openAt19200();
+    run(QString::fromUtf8("TYPE \xc3\xa9\xe2\x82\xac"));
+    ASSERT_TRUE(m_bbc->waitForCommands(1, 2000ms));
+    EXPECT_EQ(wire(), "**TYPE \xe9\xff\r");
 }
 
 TEST_F(Console, OpensCentredAtItsDefaultSizeAndRemembersItsPlace)

@@ -44,7 +44,9 @@ void LinkTest::SetUp()
     };
     // Nothing blocks: a serial window is shown and the test drives it.
     m_link->hooks.showModal = [](QWidget &window) { window.show(); };
-    m_link->hooks.companionFile = [this](const QString &name) { return m_companionDir.filePath(name); };
+    m_link->hooks.companionPlaces = [this](const QString &name) {
+        return QStringList{m_companionDir.filePath(name)};
+    };
     ASSERT_TRUE(m_prefFolder.isValid());
     XMLPreferences::setPrefFolder(m_prefFolder.path());
     XMLPreferences::InitPrefFile(XMLPreferences::kPrefFileName);

@@ -8,6 +8,7 @@
 #include "seriallink/linkstate.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QProgressBar>
@@ -282,8 +283,32 @@ TEST_P(MissingFile, IsReportedWithItsAbsolutePathAndThePortIsRestored)
 
 INSTANTIATE_TEST_SUITE_P(Table, MissingFile,
                          ::testing::Values(MissingCase{"QuorrelBas", true, ""},
-                                           MissingCase{"Aform", false, kLoader}),
+                                           MissingCase{"Aform", false, ""}),
                          [](const auto &info) { return info.param.name; });
+
+TEST_F(Sender, AMissingFileIsLookedForInEveryPlaceAndTheMessageNamesThemAll)
+{
+    const QString data = m_companionDir.filePath("data/tavisk");
+    m_link->hooks.companionPlaces = [this, data](const QString &name) {
+        return QStringList{m_companionDir.filePath(name), data + "/" + name};
+    };
+    format()->cmdOK_Action();
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].first,
+              "Aform not found at " + m_companionDir.filePath("Aform") + " or " + data + "/Aform");
+    EXPECT_EQ(wire(), "");
+
+    // Found in the second place, it is sent from there.
+    m_messages.clear();
+    ASSERT_TRUE(QDir().mkpath(data));
+    QFile aform(data + "/Aform");
+    ASSERT_TRUE(aform.open(QIODevice::WriteOnly));
+    aform.write(QByteArray("\x01\x02", 2));
+    aform.close();
+    format()->cmdOK_Action();
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(wire(), std::string(kLoader) + "\x01\x02");
+}
 
 TEST_F(Sender, APortThatWillNotReopenAt19200IsReportedAndNotFlaggedOpen)
 {

@@ -1,6 +1,7 @@
 #include "linkfixture.h"
 
 #include "appshell/preferences.h"
+#include "engine/freespace.h"
 #include "engine/image.h"
 #include "engine/layouts.h"
 #include "seriallink/frmrx.h"
@@ -50,6 +51,22 @@ std::vector<uint8_t> discWithFiles(int64_t sectors)
     const auto map = Transfer::parseFreeSpaceMap(std::span(disc).first(512), refusal);
     for (const Transfer::Region &r : map->regions)
         std::fill_n(disc.begin() + r.start * 256, r.length * 256, kFreeFill);
+    return disc;
+}
+
+bool isFree(const std::vector<uint8_t> &disc, int64_t sector);
+
+// The same disc with no free region left: its map lists none, and the sectors that were free
+// hold data of their own.
+std::vector<uint8_t> fullDisc(int64_t sectors)
+{
+    std::vector<uint8_t> disc = discWithFiles(sectors);
+    for (int64_t s = 2; s < sectors; ++s)
+        if (isFree(disc, s))
+            std::fill_n(disc.begin() + s * 256, 256, static_cast<uint8_t>(s));
+    disc[0x1FE] = 0;
+    disc[0xFF] = FreeSpace::checkByte(disc.data());
+    disc[0x1FF] = FreeSpace::checkByte(disc.data() + 256);
     return disc;
 }
 
@@ -167,6 +184,7 @@ struct DiscCase {
     int64_t sectors;
     const char *file;
     int mode;
+    bool full = false; // no free region left on the disc
 };
 
 // Table rows print by name.
@@ -182,7 +200,7 @@ class ReceiveDisc : public TransferTest, public ::testing::WithParamInterface<Di
 TEST_P(ReceiveDisc, ReopensAsTheBbcsDisc)
 {
     const DiscCase &c = GetParam();
-    const std::vector<uint8_t> disc = discWithFiles(c.sectors);
+    const std::vector<uint8_t> disc = c.full ? fullDisc(c.sectors) : discWithFiles(c.sectors);
     m_bbc->setDisc(1, disc);
     ASSERT_TRUE(receive(1, c.mode, c.file));
     EXPECT_TRUE(m_messages.empty()) << m_messages.front().first.toStdString();
@@ -230,7 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DiscCase{"HardDiscIntoDat", 4200, "hard.dat", Module8::kDiscImage},
                       DiscCase{"Data640IntoAdf", 640, "small.adf", Module8::kDataImage},
                       DiscCase{"Data2560IntoAdl", 2560, "large.adl", Module8::kDataImage},
-                      DiscCase{"DataHardDiscIntoDat", 4200, "hard.dat", Module8::kDataImage}),
+                      DiscCase{"DataHardDiscIntoDat", 4200, "hard.dat", Module8::kDataImage},
+                      DiscCase{"FullDisc640IntoAdf", 640, "full.adf", Module8::kDiscImage, true},
+                      DiscCase{"FullData640IntoAdf", 640, "full.adf", Module8::kDataImage, true},
+                      DiscCase{"FullData2560IntoAdl", 2560, "full.adl", Module8::kDataImage, true}),
     [](const auto &info) { return info.param.name; });
 
 TEST_F(TransferTest, ReceivedDiscImageCutsAnOlderLongerFile)
@@ -282,7 +303,7 @@ class SendDisc : public TransferTest, public ::testing::WithParamInterface<DiscC
 TEST_P(SendDisc, LeavesTheBbcsDiscAsTheImage)
 {
     const DiscCase &c = GetParam();
-    const std::vector<uint8_t> image = discWithFiles(c.sectors);
+    const std::vector<uint8_t> image = c.full ? fullDisc(c.sectors) : discWithFiles(c.sectors);
     writeFile(c.file, image);
     std::vector<uint8_t> bbc = image;
     // The BBC's disc holds other bytes everywhere but its map, so *FREE reports the image's size.
@@ -313,7 +334,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DiscCase{"Disc2560FromAdl", 2560, "large.Adl", Module8::kDiscImage},
                       DiscCase{"HardDiscFromDat", 4200, "hard.dat", Module8::kDiscImage},
                       DiscCase{"Data640FromAdf", 640, "small.adf", Module8::kDataImage},
-                      DiscCase{"Data2560FromAdl", 2560, "large.adl", Module8::kDataImage}),
+                      DiscCase{"Data2560FromAdl", 2560, "large.adl", Module8::kDataImage},
+                      DiscCase{"FullDisc640FromAdf", 640, "full.adf", Module8::kDiscImage, true},
+                      DiscCase{"FullData640FromAdf", 640, "full.adf", Module8::kDataImage, true},
+                      DiscCase{"FullData2560FromAdl", 2560, "full.adl", Module8::kDataImage, true}),
     [](const auto &info) { return info.param.name; });
 
 // A fault injected into a receive, what the counters show, and whether the end is clean.
@@ -602,12 +626,46 @@ TEST_P(ReceiveRefusal, IsReportedBeforeAnythingIsWritten)
 INSTANTIATE_TEST_SUITE_P(
     Table, ReceiveRefusal,
     ::testing::Values(Refusal{"BufferHoldingNoSector", 100, -1, "new.adf", "Unusable Track Buffer Size 100"},
-                      Refusal{"MapWithoutFreeRegions", 4096, 0, "new.adf",
-                              "The free space map lists no free regions"},
                       Refusal{"MapWithTooManyRegions", 4096, 252, "new.adf",
                               "The free space map lists 84 free regions, more than 82"},
                       Refusal{"FileThatCannotBeWritten", 4096, -1, "folder.adf", "Cannot write folder.adf"}),
     [](const auto &info) { return info.param.name; });
+
+// A damaged map whose last free region runs past the disc's end, as its size field gives it.
+std::vector<uint8_t> mapPastTheEnd(std::vector<uint8_t> disc)
+{
+    std::string refusal;
+    const Transfer::Region last =
+        Transfer::parseFreeSpaceMap(std::span(disc).first(512), refusal)->regions.back();
+    const int64_t total = last.start + last.length - 1;
+    disc[0xFC] = static_cast<uint8_t>(total);
+    disc[0xFD] = static_cast<uint8_t>(total >> 8);
+    disc[0xFE] = static_cast<uint8_t>(total >> 16);
+    disc[0xFF] = FreeSpace::checkByte(disc.data());
+    return disc;
+}
+
+TEST_F(TransferTest, MapReachingPastTheDiscIsRefusedWithNothingWritten)
+{
+    const std::vector<uint8_t> damaged = mapPastTheEnd(discWithFiles(640));
+    const QString refusal = QString::fromStdString("The free space map lists a free region at ");
+    m_bbc->setDisc(0, damaged);
+    EXPECT_FALSE(receive(0, Module8::kDataImage, "damaged.adf"));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_TRUE(m_messages.front().first.startsWith(refusal)) << m_messages.front().first.toStdString();
+    EXPECT_FALSE(fs::exists(path("damaged.adf")));
+    EXPECT_EQ(window(), nullptr);
+
+    m_messages.clear();
+    writeFile("damaged.adf", damaged);
+    const std::vector<uint8_t> bbc = discWithFiles(640);
+    m_bbc->setDisc(1, bbc);
+    send(1, Module8::kDataImage, "damaged.adf");
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_TRUE(m_messages.front().first.startsWith(refusal)) << m_messages.front().first.toStdString();
+    EXPECT_EQ(commandsStartingWith('a'), 0u);
+    EXPECT_EQ(m_bbc->disc(1), bbc);
+}
 
 TEST_F(TransferTest, SendRefusesWhatItCannotSend)
 {

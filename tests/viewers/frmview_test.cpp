@@ -102,17 +102,38 @@ TEST_F(View, OpeningAndClosingAViewLeavesItsStoredPlaceAsItWas)
     }
 }
 
-TEST_F(View, EachWordwisePreviewWidensTheStoredPlaceAndMovesItNot)
+TEST_F(View, FifteenWordwisePreviewsLeaveTheStoredPlaceAsItWasWithinTheScreen)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.DOC FFFFFFFF FFFFFFFF 4"));
     putContents("$.DOC", wordwise("Hi\n\n"));
-    storeViewPlace(QRect(30, 200, 611, 359));
-    for (int preview = 1; preview <= 3; ++preview) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect place(screen.left() + 30, screen.top() + 20, 611, 359);
+    storeViewPlace(place);
+    for (int preview = 1; preview <= 15; ++preview) {
         frmView *view = build(ViewWordwise, row("$.DOC"));
         QCoreApplication::processEvents();
+        EXPECT_EQ(view->width(), std::min(611 + 50, screen.width())) << "preview " << preview;
+        EXPECT_TRUE(screen.contains(view->geometry())) << "preview " << preview;
         view->close();
-        EXPECT_EQ(storedViewPlace(), QRect(30, 200, 611 + 50 * preview, 359)) << "preview " << preview;
+        EXPECT_EQ(storedViewPlace(), place) << "preview " << preview;
     }
+    // A text view afterwards opens at the stored place, not wider.
+    EXPECT_EQ(build(13, {})->geometry(), place);
+}
+
+TEST_F(View, WordwisePreviewNearTheScreensEdgeStaysOnItAndLeavesTheStoredPlace)
+{
+    ASSERT_TRUE(TestSupport::buildImage("$.DOC FFFFFFFF FFFFFFFF 4"));
+    putContents("$.DOC", wordwise("Hi\n\n"));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // So near the right edge that the wider preview moves left by 30 to stay on the screen.
+    const QRect place(screen.left() + 100, screen.top() + 40, screen.width() - 120, 300);
+    storeViewPlace(place);
+    frmView *view = build(ViewWordwise, row("$.DOC"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->geometry(), QRect(screen.left() + 70, screen.top() + 40, screen.width() - 70, 300));
+    view->close();
+    EXPECT_EQ(storedViewPlace(), place);
 }
 
 TEST_F(View, AStoredPlaceOffEveryScreenOpensOnTheScreen)
