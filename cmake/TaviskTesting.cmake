@@ -19,8 +19,11 @@ function(tavisk_add_test name)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
   endif()
+  # A table row is named by its generator; NO_PRETTY_VALUES keeps the printed value (for a
+  # struct, its raw bytes, pointers included) out of CTest's test name.
   gtest_discover_tests(${name}
     TEST_PREFIX "${ARG_PREFIX}."
+    NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;ASAN_OPTIONS=detect_leaks=0")

@@ -2,6 +2,7 @@
 // A test fixture that records what the engine tells the user and restores the hooks afterwards.
 
 #include "engine/engine.h"
+#include "tests/support/tempfolder.h"
 #include "tests/support/uirecorder.h"
 
 #include <gtest/gtest.h>
@@ -9,30 +10,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 class EngineTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        Module1::gDirty = false;
-        m_dir = std::filesystem::temp_directory_path() /
-                ("tavisk-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                 "-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(m_dir, ignored);
-    }
+    void SetUp() override { Module1::gDirty = false; }
 
-    std::filesystem::path tempPath(const std::string &name) const { return m_dir / name; }
-    const std::filesystem::path &tempDir() const { return m_dir; }
+    std::filesystem::path tempPath(const std::string &name) const { return m_dir.path() / name; }
+    const std::filesystem::path &tempDir() const { return m_dir.path(); }
 
     static std::vector<uint8_t> readFile(const std::filesystem::path &file)
     {
@@ -58,5 +44,5 @@ protected:
     bool &pad = ui.padDiscImages;
 
 private:
-    std::filesystem::path m_dir;
+    TestSupport::TempFolder m_dir;
 };

@@ -215,6 +215,7 @@ TEST_F(Audit, OfA64MBUserImageHoldsTheUserBlockAtTheSameAddress)
 
 // The label counts what the walk found; a folder without images gives an empty file.
 struct CountCase {
+    const char *name;
     int images;
     const char *label;
     int bar;
@@ -248,10 +249,10 @@ TEST_P(AuditCount, LabelsTheCountAndFillsTheBar)
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, AuditCount,
-                         ::testing::Values(CountCase{0, "Found 0 Images", 0},
-                                           CountCase{1, "Found 1 Image", 100},
-                                           CountCase{3, "Found 3 Images", 100}),
-                         [](const auto &info) { return std::to_string(info.param.images); });
+                         ::testing::Values(CountCase{"NoImage", 0, "Found 0 Images", 0},
+                                           CountCase{"OneImage", 1, "Found 1 Image", 100},
+                                           CountCase{"ThreeImages", 3, "Found 3 Images", 100}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Audit, CancelDuringTheWalkWritesNothing)
 {

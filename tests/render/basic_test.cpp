@@ -119,7 +119,10 @@ TEST_P(InLineLineNumber, DecodesEveryStoredNumber)
 
 INSTANTIATE_TEST_SUITE_P(Numbers, InLineLineNumber,
                          testing::Values(0u, 1u, 63u, 64u, 100u, 191u, 192u, 255u, 256u, 16383u, 16384u,
-                                         20000u, 32767u, 32768u, 40000u, 65279u));
+                                         20000u, 32767u, 32768u, 40000u, 65279u),
+                         [](const testing::TestParamInfo<unsigned> &info) {
+                             return "Line" + std::to_string(info.param);
+                         });
 
 // Listings printed by a real BBC (or its BASIC ROM in emulation) are in LIST's own form: the
 // line number in five columns directly followed by the text, and control characters as

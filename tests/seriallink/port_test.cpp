@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 namespace
 {
@@ -194,7 +195,8 @@ TEST_P(LineSpeed, IsRefusedWhileASerialOperationRuns)
     EXPECT_TRUE(m_link->Serial1->isOpen());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, LineSpeed, ::testing::Values(19200, 9600, 4800, 2400, 1200));
+INSTANTIATE_TEST_SUITE_P(Rates, LineSpeed, ::testing::Values(19200, 9600, 4800, 2400, 1200),
+                         [](const auto &info) { return "Baud" + std::to_string(info.param); });
 
 TEST_F(LinkTest, ReconnectIsRefusedWhileASerialOperationRunsAndClearsALeftOverAbort)
 {
