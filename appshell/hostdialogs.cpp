@@ -1,8 +1,13 @@
 #include "appshell/hostdialogs.h"
 
+#include "engine/layouts.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+
+#include <algorithm>
+#include <iterator>
 
 namespace HostDialogs
 {
@@ -34,7 +39,18 @@ std::optional<std::filesystem::path> platformDialog(const Request &request)
 
 QString discImagesFilter()
 {
-    return QStringLiteral("Disc Images (*.adf *.adl *.dat *.ADF *.ADL *.DAT)");
+    // The extensions in name order, in lower case and then in upper case.
+    QStringList extensions;
+    std::transform(std::begin(ImageFile::kFormats), std::end(ImageFile::kFormats),
+                   std::back_inserter(extensions),
+                   [](const ImageFile::Format &format) { return QString::fromLatin1(format.extension); });
+    extensions.sort();
+    QStringList patterns;
+    for (const QString &extension : extensions)
+        patterns << QStringLiteral("*") + extension;
+    for (const QString &extension : extensions)
+        patterns << QStringLiteral("*") + extension.toUpper();
+    return QStringLiteral("Disc Images (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
 std::optional<std::filesystem::path> choose(const Request &request)

@@ -51,7 +51,8 @@ std::string discLines(int variant)
 std::vector<uint8_t> imageFile(const Disc &disc, int variant, const fs::path &scratch)
 {
     if (!TestSupport::buildImage(discLines(variant), disc.sectors) ||
-        (disc.sectors == 2560 ? Module2::SaveDisc_ADL(scratch) : Module2::SaveDisc_ADF(scratch)))
+        (disc.sectors == 2560 ? Module2::SaveDisc_ADL(scratch) : Module2::SaveDisc_ADF(scratch)) ==
+            Engine::Outcome::Refused)
         return {};
     std::ifstream in(scratch, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

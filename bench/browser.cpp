@@ -15,6 +15,7 @@
 #include <QTreeWidgetItemIterator>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -46,7 +47,10 @@ Setup &setup()
         TestSupport::buildImage(TestSupport::bigHardDiscLines(made->directories, made->files),
                                 TestSupport::kBigHardDiscSectors);
         made->image = fs::path(made->folder.path().toStdString()) / "big.dat";
-        Module2::SaveDisc_DAT(made->image);
+        if (Module2::SaveDisc_DAT(made->image) == Engine::Outcome::Refused) {
+            std::cerr << "could not save " << made->image << "\n";
+            std::abort();
+        }
     }
     return *made;
 }
@@ -81,8 +85,12 @@ BENCHMARK(BM_OpenHardDiscAndShowTree)->Unit(benchmark::kMillisecond);
 void BM_LoadHardDiscOnly(benchmark::State &state)
 {
     Setup &s = setup();
-    for (auto _ : state)
-        Module2::LoadDisc_DAT(s.image);
+    for (auto _ : state) {
+        if (Module2::LoadDisc_DAT(s.image) == Engine::Outcome::Refused) {
+            state.SkipWithError("the load was refused");
+            break;
+        }
+    }
 }
 BENCHMARK(BM_LoadHardDiscOnly)->Unit(benchmark::kMillisecond);
 

@@ -62,7 +62,8 @@ Disc makeFragmentedDisc(int files)
     for (int h = 0; h < kHoles; ++h) {
         const int i = h * (files / kHoles);
         // A hole not punched would leave nothing to compact and the figures meaningless.
-        if (Module2::DeleteFile(TestSupport::directorySector(directoryPath(i)), fileName(i), false, false)) {
+        if (Module2::DeleteFile(TestSupport::directorySector(directoryPath(i)), fileName(i), false, false) ==
+            Engine::Outcome::Refused) {
             std::fprintf(stderr, "could not delete %s.%s\n", directoryPath(i).c_str(), fileName(i).c_str());
             std::abort();
         }

@@ -77,7 +77,8 @@ void deleteTree(benchmark::State &state, bool scattered)
         const int32_t top = TestSupport::directorySector("$.DEL");
         compactions = 0;
         state.ResumeTiming();
-        if (Module2::DeleteDirectory(Catalogue::kRootSector, top, "DEL", false, true))
+        if (Module2::DeleteDirectory(Catalogue::kRootSector, top, "DEL", false, true) ==
+            Engine::Outcome::Refused)
             state.SkipWithError("the delete was refused");
     }
     Module1::ui.statusLine = nullptr;

@@ -77,8 +77,9 @@ void BM_ExportHardDisc(benchmark::State &state)
         fs::remove_all(out);
         state.ResumeTiming();
         Export::Exporter exporter(out);
-        exporter.contents(out, Catalogue::kRootSector);
-        if (!exporter.finish() || !exporter.damaged().empty()) {
+        const Engine::Outcome written = exporter.contents(out, Catalogue::kRootSector);
+        if (written == Engine::Outcome::Refused || exporter.finish() == Engine::Outcome::Refused ||
+            !exporter.damaged().empty()) {
             state.SkipWithError("the export did not write everything");
             break;
         }

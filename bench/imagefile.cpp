@@ -39,7 +39,7 @@ const fs::path &imageFile()
         // Fill the disc so that nothing is all zeros.
         for (size_t i = 7 * 256; i < Module1::DiscImg.size(); ++i)
             Module1::DiscImg[i] = static_cast<uint8_t>(i * 31 + (i >> 11));
-        return !Module2::SaveDisc_DAT(file.path);
+        return Module2::SaveDisc_DAT(file.path) == Engine::Outcome::Done;
     }();
     benchmark::DoNotOptimize(written);
     return file.path;
@@ -49,7 +49,10 @@ void BM_OpenHardDisc(benchmark::State &state)
 {
     const fs::path &file = imageFile();
     for (auto _ : state) {
-        Module2::LoadDisc_DAT(file);
+        if (Module2::LoadDisc_DAT(file) == Engine::Outcome::Refused) {
+            state.SkipWithError("the load was refused");
+            break;
+        }
         benchmark::DoNotOptimize(Module1::DiscImg.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
@@ -95,17 +98,27 @@ void BM_NewHardDisc(benchmark::State &state)
 
 void BM_SaveHardDisc(benchmark::State &state)
 {
-    Module2::LoadDisc_DAT(imageFile());
+    if (Module2::LoadDisc_DAT(imageFile()) == Engine::Outcome::Refused) {
+        state.SkipWithError("the load was refused");
+        return;
+    }
     const TempFile out("out");
-    for (auto _ : state)
-        Module2::SaveDisc_DAT(out.path);
+    for (auto _ : state) {
+        if (Module2::SaveDisc_DAT(out.path) == Engine::Outcome::Refused) {
+            state.SkipWithError("the save was refused");
+            break;
+        }
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(Module1::DiscImg.size()));
 }
 
 void BM_PlainWrite(benchmark::State &state)
 {
-    Module2::LoadDisc_DAT(imageFile());
+    if (Module2::LoadDisc_DAT(imageFile()) == Engine::Outcome::Refused) {
+        state.SkipWithError("the load was refused");
+        return;
+    }
     const TempFile out("plain");
     for (auto _ : state) {
         std::ofstream o(out.path, std::ios::binary | std::ios::trunc);

@@ -62,7 +62,7 @@ void BM_ImportFolder(benchmark::State &state)
         state.PauseTiming();
         Module3::NewDisc(512, 4, 33); // 16 MB hard disc
         state.ResumeTiming();
-        if (Module2::ImportFile(2, root / "TOP")) {
+        if (Module2::ImportFile(2, root / "TOP") == Engine::Outcome::Refused) {
             state.SkipWithError("import refused");
             break;
         }

@@ -169,7 +169,7 @@ void BM_Receive640K(benchmark::State &state)
         QElapsedTimer clock;
         clock.start();
         std::filesystem::path file;
-        ok = Module8::RX_DISC(0, Module8::kDiscImage, file) && ok;
+        ok = Module8::RX_DISC(0, Module8::kDiscImage, file) == Engine::Outcome::Done && ok;
         seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     }
     if (!ok)

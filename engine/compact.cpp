@@ -96,7 +96,7 @@ std::string buildAndCheck(std::vector<SectorRow> &order)
     if (!Catalogue::markerTest(Catalogue::kRootSector))
         return "The Root Directory Is Damaged";
     std::string problem;
-    if (Module6::BuildFileList(Catalogue::kRootSector, &problem))
+    if (Module6::BuildFileList(Catalogue::kRootSector, &problem) == Engine::Outcome::Refused)
         return problem;
 
     const auto &rows = Module6::FileList;
@@ -159,7 +159,7 @@ private:
 namespace Module6
 {
 
-bool BuildFileList(int32_t dirSector, std::string *problem)
+Engine::Outcome BuildFileList(int32_t dirSector, std::string *problem)
 {
     FileData top;
     top.FileName = dirSector == Catalogue::kRootSector ? "$" : Module2::GetDirName(dirSector);
@@ -206,7 +206,7 @@ bool BuildFileList(int32_t dirSector, std::string *problem)
             *problem = pathOf(FileCnt - 1) + " Leads Back to a Directory Already Seen";
         return Catalogue::Step::Stop;
     };
-    return Catalogue::walk(rows);
+    return Catalogue::walk(rows) ? Engine::Outcome::Refused : Engine::Outcome::Done;
 }
 
 void Compact()

@@ -2,6 +2,8 @@
 // Module6: compaction, which gathers every file and directory into one run from sector 7 up
 // so that all free space becomes one region at the end of the disc.
 
+#include "engine/outcome.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,9 +27,9 @@ extern int32_t FileCnt;
 
 // Compacts the disc, or refuses a damaged one with a message and changes nothing.
 void Compact();
-// Appends rows for the directory at dirSector and everything below it. True when the
+// Appends rows for the directory at dirSector and everything below it. Refused when the
 // walk found damage (a directory reached twice); problem then says where.
-[[nodiscard]] bool BuildFileList(int32_t dirSector, std::string *problem = nullptr);
+Engine::Outcome BuildFileList(int32_t dirSector, std::string *problem = nullptr);
 } // namespace Module6
 
 namespace Compaction

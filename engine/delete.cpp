@@ -55,22 +55,22 @@ struct Level {
 namespace Module2
 {
 
-bool DeleteFile(int32_t dirSector, const std::string &name, bool isDirectory, bool force)
+Engine::Outcome DeleteFile(int32_t dirSector, const std::string &name, bool isDirectory, bool force)
 {
     if (Edits::refuseDamagedDirectory(dirSector))
-        return true;
+        return Engine::Outcome::Refused;
     const int32_t slot = GetPos(dirSector, name);
     if (slot < 0)
-        return false;
+        return Engine::Outcome::Done;
     const int64_t e = Catalogue::entryOffset(dirSector, slot);
     if (!force && Catalogue::hasAttribute(e, Catalogue::kLocked)) {
         Module1::showMessage(
             (isDirectory ? "Cannot Delete Locked Directory : " : "Cannot Delete Locked File : ") + name);
-        return true;
+        return Engine::Outcome::Refused;
     }
     if (isDirectory && !Catalogue::unusedSlot(Catalogue::childSector(e), 0)) {
         Module1::showMessage("Cannot Delete Non Empty Directory : " + name);
-        return true;
+        return Engine::Outcome::Refused;
     }
     const int64_t start = Catalogue::childSector(e);
     const int64_t count = isDirectory ? Catalogue::kDirSectors
@@ -82,24 +82,24 @@ bool DeleteFile(int32_t dirSector, const std::string &name, bool isDirectory, bo
         static_cast<int>(Allocation::listAfterRelease(start, count).size()) > FreeSpace::kMapRegions &&
         !Compaction::damage().empty()) {
         Module1::showMessage("Free Space Map Full, Cannot Delete : " + name);
-        return true;
+        return Engine::Outcome::Refused;
     }
 
     Catalogue::sequenceBump(dirSector);
     Catalogue::closeSlot(dirSector, slot);
     Allocation::releaseRun(start, count);
-    return false;
+    return Engine::Outcome::Done;
 }
 
-bool DeleteDirectory(int32_t parentSector, int32_t dirSector, const std::string &name, bool force,
-                     bool recursive)
+Engine::Outcome DeleteDirectory(int32_t parentSector, int32_t dirSector, const std::string &name, bool force,
+                                bool recursive)
 {
     int64_t releases = parentSector != -1 ? 1 : 0;
     if (recursive) {
         const std::string damaged = damagedBelow(parentSector, dirSector, name, releases);
         if (!damaged.empty()) {
             Module1::showMessage("Cannot Delete Damaged Directory : " + damaged);
-            return true;
+            return Engine::Outcome::Refused;
         }
     }
     // The whole deletion runs on the entries it started with; the disc is compacted once at
@@ -126,16 +126,16 @@ bool DeleteDirectory(int32_t parentSector, int32_t dirSector, const std::string 
                 continue;
             }
             // Slot 0 is always found by its own name, so each round removes an entry or refuses.
-            if (DeleteFile(dir, first, false, force))
-                return true;
+            if (DeleteFile(dir, first, false, force) == Engine::Outcome::Refused)
+                return Engine::Outcome::Refused;
             continue;
         }
         if (level.parentSector.value() != -1 &&
-            DeleteFile(level.parentSector.value(), level.name, true, force))
-            return true;
+            DeleteFile(level.parentSector.value(), level.name, true, force) == Engine::Outcome::Refused)
+            return Engine::Outcome::Refused;
         levels.pop_back();
     }
-    return false;
+    return Engine::Outcome::Done;
 }
 
 } // namespace Module2

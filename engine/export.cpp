@@ -15,6 +15,7 @@
 #include <system_error>
 
 namespace fs = std::filesystem;
+using Engine::Outcome;
 
 namespace
 {
@@ -74,7 +75,7 @@ std::string cataloguePath(int32_t dirSector, const std::vector<std::string> &bel
 namespace Export
 {
 
-bool writeFile(const fs::path &file, std::string_view bytes, std::string &reason)
+Outcome writeFile(const fs::path &file, std::string_view bytes, std::string &reason)
 {
     // An older file is replaced by a new one rather than written over, so that a second name
     // (a hard link) of the old file elsewhere keeps its content.
@@ -82,22 +83,22 @@ bool writeFile(const fs::path &file, std::string_view bytes, std::string &reason
                                           reason, ImageFile::AtLink::Refuse);
 }
 
-bool makeFolder(const fs::path &folder, std::string &reason)
+Outcome makeFolder(const fs::path &folder, std::string &reason)
 {
     std::error_code made;
     if (fs::create_directory(folder, made))
-        return true;
+        return Outcome::Done;
     std::error_code ec;
     const fs::file_status there = fs::symlink_status(folder, ec);
     if (fs::is_directory(there))
-        return true;
+        return Outcome::Done;
     if (fs::is_symlink(there))
         reason = kLinkInTheWay;
     else if (fs::exists(there))
         reason = "a file is in the way";
     else
         reason = made ? made.message() : errnoReason(ENOENT);
-    return false;
+    return Outcome::Refused;
 }
 
 std::string numberedName(const std::string &hostName, int number)
@@ -132,7 +133,7 @@ bool Exporter::writeBytes(const fs::path &file, std::string_view bytes)
     if (!underRoot(file))
         return fail(file, "outside the chosen folder");
     std::string reason;
-    return writeFile(file, bytes, reason) || fail(file, reason);
+    return writeFile(file, bytes, reason) == Outcome::Done || fail(file, reason);
 }
 
 bool Exporter::folder(const fs::path &path)
@@ -140,7 +141,7 @@ bool Exporter::folder(const fs::path &path)
     if (path != m_root && !underRoot(path))
         return fail(path, "outside the chosen folder");
     std::string reason;
-    return makeFolder(path, reason) || fail(path, reason);
+    return makeFolder(path, reason) == Outcome::Done || fail(path, reason);
 }
 
 bool Exporter::fileEntry(const fs::path &folder, const std::string &host, const Catalogue::Entry &entry,
@@ -171,10 +172,10 @@ bool Exporter::directoryEntry(const fs::path &folder, const std::string &host, c
            this->folder(folder / host);
 }
 
-bool Exporter::entry(const fs::path &into, int32_t dirSector, int32_t slot, bool furtherSpace)
+Outcome Exporter::entry(const fs::path &into, int32_t dirSector, int32_t slot, bool furtherSpace)
 {
     if (m_failed)
-        return false;
+        return Outcome::Refused;
     const Catalogue::Entry entry{dirSector, slot};
     const std::string name = entry.name();
     const std::string host = distinctHostName(name, m_taken[into]);
@@ -184,27 +185,28 @@ bool Exporter::entry(const fs::path &into, int32_t dirSector, int32_t slot, bool
         m_lineEnds.push_back(where());
     if (!entry.isDirectory()) {
         if (!fileEntry(into, host, entry, furtherSpace, where))
-            return false;
+            return Outcome::Refused;
         m_items.push_back(into / host);
         m_items.push_back(into / sidecarName(host));
-        return true;
+        return Outcome::Done;
     }
     if (!directoryEntry(into, host, entry, furtherSpace))
-        return false;
+        return Outcome::Refused;
     m_items.push_back(into / sidecarName(host));
     m_items.push_back(into / host);
     if (m_entered.contains(entry.child())) {
         m_damaged.push_back(where());
-        return true;
+        return Outcome::Done;
     }
-    return walkInto(into / host, entry.child(), where);
+    return walkInto(into / host, entry.child(), where) ? Outcome::Done : Outcome::Refused;
 }
 
-bool Exporter::contents(const fs::path &into, int32_t dirSector)
+Outcome Exporter::contents(const fs::path &into, int32_t dirSector)
 {
     if (m_failed || !folder(into))
-        return false;
-    return walkInto(into, dirSector, [&] { return cataloguePath(dirSector, {}); });
+        return Outcome::Refused;
+    return walkInto(into, dirSector, [&] { return cataloguePath(dirSector, {}); }) ? Outcome::Done
+                                                                                   : Outcome::Refused;
 }
 
 bool Exporter::walkInto(const fs::path &top, int32_t dirSector, const std::function<std::string()> &where)
@@ -265,7 +267,7 @@ bool Exporter::walkInto(const fs::path &top, int32_t dirSector, const std::funct
     return !m_failed;
 }
 
-bool Exporter::finish()
+Outcome Exporter::finish()
 {
     if (m_failed) {
         Module1::showMessage(m_failure);
@@ -277,7 +279,7 @@ bool Exporter::finish()
     }
     m_damaged.clear();
     m_lineEnds.clear();
-    return !m_failed;
+    return m_failed ? Outcome::Refused : Outcome::Done;
 }
 
 } // namespace Export

@@ -2,6 +2,7 @@
 // Export: catalogue entries written out as host files and folders, each with its ".INF" sidecar.
 // The menu commands, both drags and the tests all write through one Exporter.
 
+#include "engine/outcome.h"
 #include "engine/walk.h"
 
 #include <cstdint>
@@ -19,11 +20,11 @@ namespace Export
 // Makes a file holding exactly bytes, through the engine's one checked writer: an older file of that
 // name is replaced by a new one, not written over, so the write never goes through a link to another
 // file; a symbolic link or a folder in the way is refused. On failure the older file stays as it was.
-// False, with the reason, when it fails.
-bool writeFile(const std::filesystem::path &file, std::string_view bytes, std::string &reason);
+// Refused, with the reason, when it fails.
+Engine::Outcome writeFile(const std::filesystem::path &file, std::string_view bytes, std::string &reason);
 // Makes a folder, or takes the one that is there already; a symbolic link or a file in the way is
-// refused. False, with the reason, when it fails.
-bool makeFolder(const std::filesystem::path &folder, std::string &reason);
+// refused. Refused, with the reason, when it fails.
+Engine::Outcome makeFolder(const std::filesystem::path &folder, std::string &reason);
 
 // The host name with a number put in, before its extension part when it has one: "A_B" and 2 give
 // "A_B~2", "PROG.BAS" and 3 give "PROG~3.BAS".
@@ -44,15 +45,16 @@ public:
     // The entry in that slot into folder: a file as its data file and then its sidecar, a directory as
     // its sidecar and then a folder holding its whole contents. furtherSpace ends this entry's own
     // sidecar line with one space; the lines of the contents never have it. The entry's two host items
-    // are added to items() in that order. False once the export has failed.
-    bool entry(const std::filesystem::path &folder, int32_t dirSector, int32_t slot, bool furtherSpace);
+    // are added to items() in that order. Refused once the export has failed.
+    Engine::Outcome entry(const std::filesystem::path &folder, int32_t dirSector, int32_t slot,
+                          bool furtherSpace);
     // The whole contents of the directory at dirSector into folder, which is made when missing.
-    // Pending events run after each entry written. False once the export has failed.
-    bool contents(const std::filesystem::path &folder, int32_t dirSector);
+    // Pending events run after each entry written. Refused once the export has failed.
+    Engine::Outcome contents(const std::filesystem::path &folder, int32_t dirSector);
     // Shows "Cannot Export : <path> (<reason>)" for the write that failed, or else one message naming
-    // the entries written only in part and one naming those whose line ends became "_". True when
+    // the entries written only in part and one naming those whose line ends became "_". Done when
     // every write succeeded.
-    bool finish();
+    Engine::Outcome finish();
 
     const std::vector<std::filesystem::path> &items() const { return m_items; }
     bool failed() const { return m_failed; }

@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using Engine::Outcome;
 
 namespace Module1
 {
@@ -45,10 +46,10 @@ fs::path ownPath(const fs::path &item)
     return item.has_filename() ? item : item.parent_path();
 }
 
-bool refuse(const std::string &message)
+Outcome refuse(const std::string &message)
 {
     Module1::showMessage(message);
-    return true;
+    return Outcome::Refused;
 }
 
 // The most a file on this disc can hold: the disc's sectors after the map and the root.
@@ -126,16 +127,16 @@ bool isUsableName(const std::string &name)
     return !name.empty() && name.front() != '\0';
 }
 
-// The catalogue name of a host file that has no sidecar, or whose sidecar gives no name. True
+// The catalogue name of a host file that has no sidecar, or whose sidecar gives no name. Refused
 // after a message when the host name gives none either.
-bool takeHostName(const std::string &host, NewEntry &entry)
+Outcome takeHostName(const std::string &host, NewEntry &entry)
 {
     entry.name = HostNames::catalogueName(host);
-    return entry.name.empty() && refuse("Bad File Name : " + host);
+    return entry.name.empty() ? refuse("Bad File Name : " + host) : Outcome::Done;
 }
 
-// Fills entry from the file's sidecar. True after a message when the sidecar cannot be used.
-bool readFileSidecar(const fs::path &sidecar, const std::string &host, int64_t hostLength, NewEntry &entry)
+// Fills entry from the file's sidecar. Refused after a message when the sidecar cannot be used.
+Outcome readFileSidecar(const fs::path &sidecar, const std::string &host, int64_t hostLength, NewEntry &entry)
 {
     const std::string sidecarName = HostNames::hostName(sidecar);
     std::string line;
@@ -162,7 +163,7 @@ bool readFileSidecar(const fs::path &sidecar, const std::string &host, int64_t h
     // cover sectors that hold nothing of it: the host length is recorded instead.
     if (fields->length && Catalogue::sectorsFor(*fields->length) <= Catalogue::sectorsFor(hostLength))
         entry.length = *fields->length;
-    return false;
+    return Outcome::Done;
 }
 
 // The destination for a DFS directory letter: found in dirSector, or made there (created then
@@ -203,11 +204,11 @@ void writeEntry(int32_t dirSector, int slot, const NewEntry &entry, int64_t star
     Catalogue::sequenceStamp(dirSector, slot, sequence);
 }
 
-bool importHostFile(int32_t dirSector, const fs::path &file)
+Outcome importHostFile(int32_t dirSector, const fs::path &file)
 {
     const std::string host = HostNames::hostName(file);
     if (Edits::refuseDamagedDirectory(dirSector))
-        return true;
+        return Outcome::Refused;
     std::vector<uint8_t> data;
     switch (readHostFile(file, data)) {
     case HostRead::ok:
@@ -222,15 +223,15 @@ bool importHostFile(int32_t dirSector, const fs::path &file)
     entry.length = static_cast<uint32_t>(hostLength);
     const fs::path sidecar = InfSidecar::sidecarPath(file);
     std::error_code ec;
-    if (fs::exists(sidecar, ec) ? readFileSidecar(sidecar, host, hostLength, entry)
-                                : takeHostName(host, entry))
-        return true;
+    if ((fs::exists(sidecar, ec) ? readFileSidecar(sidecar, host, hostLength, entry)
+                                 : takeHostName(host, entry)) == Outcome::Refused)
+        return Outcome::Refused;
     // The sectors are taken for the length the entry records, so that every one of them belongs
     // to it: a shorter sidecar length leaves the rest of the host file out.
     const int64_t size = entry.length;
     int region = chooseRegion(size);
     if (region < 0)
-        return true;
+        return Outcome::Refused;
 
     int32_t destination = dirSector;
     if (entry.dfsName) {
@@ -242,12 +243,12 @@ bool importHostFile(int32_t dirSector, const fs::path &file)
             bool created = false;
             destination = letterDirectory(dirSector, letter, created);
             if (destination < 0)
-                return true;
+                return Outcome::Refused;
             // Making the directory took five sectors: choose again from the list as it now stands.
             if (created) {
                 region = chooseRegion(size);
                 if (region < 0)
-                    return true;
+                    return Outcome::Refused;
             }
         }
     }
@@ -265,7 +266,7 @@ bool importHostFile(int32_t dirSector, const fs::path &file)
     const int64_t copied = std::min(hostLength, Catalogue::sectorsFor(size) * Module1::kSectorSize);
     std::copy_n(data.begin(), copied, Module1::DiscImg.begin() + start * Module1::kSectorSize);
     Allocation::takeFromRegion(region, size);
-    return false;
+    return Outcome::Done;
 }
 
 } // namespace
@@ -273,11 +274,11 @@ bool importHostFile(int32_t dirSector, const fs::path &file)
 namespace Module2
 {
 
-bool ImportFile(int32_t dirSector, const fs::path &hostItem)
+Outcome ImportFile(int32_t dirSector, const fs::path &hostItem)
 {
     const fs::path item = ownPath(hostItem);
     if (InfSidecar::isPassedOver(HostNames::hostName(item)))
-        return false;
+        return Outcome::Done;
     std::error_code ec;
     if (fs::is_directory(item, ec)) {
         Module1::gRebuildTree = true;
@@ -286,7 +287,7 @@ bool ImportFile(int32_t dirSector, const fs::path &hostItem)
     return importHostFile(dirSector, item);
 }
 
-bool ImportDirectory(int32_t dirSector, const fs::path &folderItem)
+Outcome ImportDirectory(int32_t dirSector, const fs::path &folderItem)
 {
     const fs::path folder = ownPath(folderItem);
     const std::string host = HostNames::hostName(folder);
@@ -326,13 +327,13 @@ bool ImportDirectory(int32_t dirSector, const fs::path &folderItem)
 
     const int32_t sector = NewDirectory(dirSector, *name);
     if (sector < 0)
-        return true;
+        return Outcome::Refused;
     const FolderInProgress inProgress(identity);
     for (const fs::path &item : items) {
-        if (ImportFile(sector, item))
-            return true;
+        if (ImportFile(sector, item) == Outcome::Refused)
+            return Outcome::Refused;
     }
-    return false;
+    return Outcome::Done;
 }
 
 } // namespace Module2

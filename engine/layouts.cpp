@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+using Engine::Outcome;
 
 namespace
 {
@@ -125,26 +126,26 @@ void install(Module1::ImageBlock &&block)
 
 // A floppy layout whose sectors stand in image order, into a block of blockSectors. A file long
 // enough to be accepted covers the blank image's map and root, so the rest is zeros, as in a blank.
-bool loadSequential(const fs::path &file, int64_t blockSectors)
+Outcome loadSequential(const fs::path &file, int64_t blockSectors)
 {
     HostFile host;
     if (!readHostFile(file, blockSectors * kSector, host) || refuseShortFile(host, file))
-        return true;
+        return Outcome::Refused;
     if (!acceptImage(host.bytes, file))
-        return true;
+        return Outcome::Refused;
     install(std::move(host.bytes));
-    return false;
+    return Outcome::Done;
 }
 
-bool saveBytes(const fs::path &file, const uint8_t *data, size_t size)
+Outcome saveBytes(const fs::path &file, const uint8_t *data, size_t size)
 {
     std::string error;
-    if (!ImageFile::writeFileAtomically(file, data, size, error)) {
+    if (ImageFile::writeFileAtomically(file, data, size, error) == Outcome::Refused) {
         Module1::showMessage("Cannot Save Disc Image : " + displayName(file) + " (" + error + ")");
-        return true;
+        return Outcome::Refused;
     }
     Module1::gDirty = false;
-    return false;
+    return Outcome::Done;
 }
 
 bool padDiscImages()
@@ -158,7 +159,7 @@ int64_t imageSectors()
     return static_cast<int64_t>(Module1::DiscImg.size()) / kSector;
 }
 
-bool saveSequential(const fs::path &file)
+Outcome saveSequential(const fs::path &file)
 {
     int64_t bytes = static_cast<int64_t>(Module1::DiscImg.size());
     if (!padDiscImages())
@@ -243,9 +244,29 @@ struct TemporaryFile {
 namespace ImageFile
 {
 
+namespace
+{
+// The format in sector order that holds a floppy's image, or a hard disc's.
+const Format &sequentialFormat(bool floppy)
+{
+    return *std::find_if(std::begin(kFormats), std::end(kFormats),
+                         [floppy](const Format &f) { return !f.interleaved && f.floppy == floppy; });
+}
+} // namespace
+
+std::optional<Format> formatOf(const fs::path &file)
+{
+    const std::string name = HostNames::hostName(file);
+    for (const Format &format : kFormats)
+        if (HostNames::endsWithNoCase(name, format.extension))
+            return format;
+    return std::nullopt;
+}
+
 bool isInterleaved(const fs::path &file)
 {
-    return HostNames::endsWithNoCase(HostNames::hostName(file), ".adl");
+    const std::optional<Format> format = formatOf(file);
+    return format && format->interleaved;
 }
 
 int64_t fileOffset(bool interleaved, int64_t sector)
@@ -257,22 +278,20 @@ int64_t fileOffset(bool interleaved, int64_t sector)
     return adlFileTrack(sector / kTrackSectors) * kTrackBytes + (sector % kTrackSectors) * kSector;
 }
 
-bool load(const fs::path &file)
+Outcome load(const fs::path &file)
 {
     if (isInterleaved(file))
-        return Module2::LoadDisc_ADL(file);
+        return formatOf(file)->load(file);
     // In sector order a single-sided floppy loads into the block its own loader builds; any other
     // size is read as a hard disc, whose block is exactly the disc.
-    return isSingleSidedFloppy(discSizeOfFile(file)) ? Module2::LoadDisc_ADF(file)
-                                                     : Module2::LoadDisc_DAT(file);
+    return sequentialFormat(isSingleSidedFloppy(discSizeOfFile(file))).load(file);
 }
 
-bool save(const fs::path &file)
+Outcome save(const fs::path &file)
 {
     if (isInterleaved(file))
-        return Module2::SaveDisc_ADL(file);
-    return isSingleSidedFloppy(FreeSpace::discSectors()) ? Module2::SaveDisc_ADF(file)
-                                                         : Module2::SaveDisc_DAT(file);
+        return formatOf(file)->save(file);
+    return sequentialFormat(isSingleSidedFloppy(FreeSpace::discSectors())).save(file);
 }
 
 int64_t adlLogicalTrack(int64_t fileTrack)
@@ -345,8 +364,8 @@ bool readSectors(bool interleaved, int64_t first, int64_t count, const ReadAt &r
     return true;
 }
 
-bool writeFileAtomically(const fs::path &target, const uint8_t *data, size_t size, std::string &error,
-                         AtLink atLink)
+Outcome writeFileAtomically(const fs::path &target, const uint8_t *data, size_t size, std::string &error,
+                            AtLink atLink)
 {
     fs::path file = target;
     std::error_code ec;
@@ -354,25 +373,25 @@ bool writeFileAtomically(const fs::path &target, const uint8_t *data, size_t siz
         // A link that appears after this test is itself replaced by the rename, never followed.
         if (fs::is_symlink(fs::symlink_status(file, ec))) {
             error = "a symbolic link is in the way";
-            return false;
+            return Outcome::Refused;
         }
     } else if (!resolveLinks(file, error)) {
-        return false;
+        return Outcome::Refused;
     }
 
     struct stat old = {};
     const bool replacing = ::stat(file.c_str(), &old) == 0;
     if (!replacing && errno != ENOENT) {
         error = reasonOf(errno);
-        return false;
+        return Outcome::Refused;
     }
     if (replacing && S_ISDIR(old.st_mode)) {
         error = "a folder is in the way";
-        return false;
+        return Outcome::Refused;
     }
     if (replacing && !S_ISREG(old.st_mode)) {
         error = "not a plain file";
-        return false;
+        return Outcome::Refused;
     }
 
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
@@ -381,7 +400,7 @@ bool writeFileAtomically(const fs::path &target, const uint8_t *data, size_t siz
     // takes its place. A new file gets the mode the user's umask gives.
     if (!temp.create(folder, file.filename(), replacing ? 0600 : 0666)) {
         error = reasonOf(errno);
-        return false;
+        return Outcome::Refused;
     }
     if (replacing) {
         // The owner is kept where the system allows it (a user may not give a file away); the
@@ -389,7 +408,7 @@ bool writeFileAtomically(const fs::path &target, const uint8_t *data, size_t siz
         [[maybe_unused]] const bool ownerKept = ::fchown(temp.fd, old.st_uid, old.st_gid) == 0;
         if (::fchmod(temp.fd, old.st_mode & 07777) != 0) {
             error = "cannot keep the file's permissions: " + reasonOf(errno);
-            return false;
+            return Outcome::Refused;
         }
     }
     for (size_t done = 0; done < size;) {
@@ -398,21 +417,21 @@ bool writeFileAtomically(const fs::path &target, const uint8_t *data, size_t siz
             continue;
         if (n <= 0) {
             error = "cannot write the file: " + reasonOf(n < 0 ? errno : EIO);
-            return false;
+            return Outcome::Refused;
         }
         done += static_cast<size_t>(n);
     }
     if (::fsync(temp.fd) != 0) {
         error = "cannot flush the file to the disc: " + reasonOf(errno);
-        return false;
+        return Outcome::Refused;
     }
     if (!temp.close()) {
         error = "cannot close the file: " + reasonOf(errno);
-        return false;
+        return Outcome::Refused;
     }
     if (::rename(temp.path.c_str(), file.c_str()) != 0) {
         error = "cannot replace the file: " + reasonOf(errno);
-        return false;
+        return Outcome::Refused;
     }
     temp.path.clear();
     // The rename lasts only once the folder is on the disc too. A file system that cannot flush a
@@ -422,10 +441,10 @@ bool writeFileAtomically(const fs::path &target, const uint8_t *data, size_t siz
         error = "the file was replaced, but its folder cannot be flushed to the disc: " + reasonOf(errno);
         if (dir >= 0)
             ::close(dir);
-        return false;
+        return Outcome::Refused;
     }
     ::close(dir);
-    return true;
+    return Outcome::Done;
 }
 
 int64_t usedSectors(int64_t discSectors)
@@ -446,17 +465,17 @@ int64_t usedSectors(int64_t discSectors)
 namespace Module2
 {
 
-bool LoadDisc_ADF(const fs::path &file)
+Outcome LoadDisc_ADF(const fs::path &file)
 {
     return loadSequential(file, ImageFile::kAdfSectors);
 }
 
-bool LoadDisc_ADL(const fs::path &file)
+Outcome LoadDisc_ADL(const fs::path &file)
 {
     constexpr int64_t layoutBytes = ImageFile::kAdlSectors * kSector;
     HostFile host;
     if (!readHostFile(file, layoutBytes, host) || refuseShortFile(host, file))
-        return true;
+        return Outcome::Refused;
     // A sector cut by the file's end holds the bytes that are there.
     Module1::ImageBlock block = ImageFile::deinterleave(
         std::span<const uint8_t>(host.bytes).first(static_cast<size_t>(std::min(host.length, layoutBytes))));
@@ -465,29 +484,29 @@ bool LoadDisc_ADL(const fs::path &file)
     const int64_t size = discSizeOf(block);
     if (size > Module1::kMaxDiscSectors) {
         Module1::showMessage("Disc Image Too Large : " + displayName(file));
-        return true;
+        return Outcome::Refused;
     }
     if (size > ImageFile::kAdlSectors)
         block.resize(static_cast<size_t>(size * kSector), 0);
     if (!acceptImage(block, file))
-        return true;
+        return Outcome::Refused;
     install(std::move(block));
-    return false;
+    return Outcome::Done;
 }
 
-bool LoadDisc_DAT(const fs::path &file)
+Outcome LoadDisc_DAT(const fs::path &file)
 {
     HostFile head;
     if (!readHostFile(file, kMinImageBytes, head) || refuseShortFile(head, file))
-        return true;
+        return Outcome::Refused;
     const int64_t size = discSizeOf(head.bytes);
     if (!hasRootMarker(head.bytes) || size < 7) {
         Module1::showMessage("Not an ADFS Old Map Disc Image : " + displayName(file));
-        return true;
+        return Outcome::Refused;
     }
     if (size > Module1::kMaxDiscSectors) {
         Module1::showMessage("Disc Image Too Large : " + displayName(file));
-        return true;
+        return Outcome::Refused;
     }
     Module1::setBusy(true);
     // The block is exactly the disc; a short file (it ends after the last used sector) reads as
@@ -499,30 +518,30 @@ bool LoadDisc_DAT(const fs::path &file)
     if (!refused)
         install(std::move(host.bytes));
     Module1::setBusy(false);
-    return refused;
+    return refused ? Outcome::Refused : Outcome::Done;
 }
 
-bool SaveDisc_ADF(const fs::path &file)
+Outcome SaveDisc_ADF(const fs::path &file)
 {
     return saveSequential(file);
 }
 
-bool SaveDisc_DAT(const fs::path &file)
+Outcome SaveDisc_DAT(const fs::path &file)
 {
     Module1::setBusy(true);
-    const bool failed = saveSequential(file);
+    const Outcome outcome = saveSequential(file);
     Module1::setBusy(false);
-    return failed;
+    return outcome;
 }
 
-bool SaveDisc_ADL(const fs::path &file)
+Outcome SaveDisc_ADL(const fs::path &file)
 {
     // The layout holds 2,560 sectors: a larger disc fits only while nothing lies beyond them.
     const auto &image = Module1::DiscImg;
     const int64_t room = std::min(ImageFile::kAdlSectors * kSector, static_cast<int64_t>(image.size()));
     if (std::any_of(image.begin() + room, image.end(), [](uint8_t b) { return b != 0; })) {
         Module1::showMessage("Disc Too Large for an .adl File : " + displayName(file) + " (save it as .dat)");
-        return true;
+        return Outcome::Refused;
     }
     const std::vector<uint8_t> bytes = ImageFile::interleave(image);
     return saveBytes(file, bytes.data(), bytes.size());

@@ -3,16 +3,18 @@
 // name: ".adl" (any case) holds 160 logical tracks of 16 sectors with the two sides interleaved
 // track by track, whatever the disc size in its map; any other name holds the sectors in order.
 //
-// Loaders and savers return true when they refused or failed (after their message) and false
-// when they acted. A loader checks the whole file before it replaces the open image, so a
-// refused file leaves the image as it was; a saver that refuses writes nothing.
+// Loaders and savers say Refused when they refused or failed (after their message) and Done when
+// they acted. A loader checks the whole file before it replaces the open image, so a refused file
+// leaves the image as it was; a saver that refuses writes nothing.
 
 #include "engine/image.h"
+#include "engine/outcome.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,12 +22,12 @@
 namespace Module2
 {
 // The workers of one layout each; ImageFile::load and ImageFile::save pick among them.
-[[nodiscard]] bool LoadDisc_ADF(const std::filesystem::path &file);
-[[nodiscard]] bool LoadDisc_ADL(const std::filesystem::path &file);
-bool LoadDisc_DAT(const std::filesystem::path &file);
-[[nodiscard]] bool SaveDisc_ADF(const std::filesystem::path &file);
-[[nodiscard]] bool SaveDisc_ADL(const std::filesystem::path &file);
-bool SaveDisc_DAT(const std::filesystem::path &file);
+Engine::Outcome LoadDisc_ADF(const std::filesystem::path &file);
+Engine::Outcome LoadDisc_ADL(const std::filesystem::path &file);
+Engine::Outcome LoadDisc_DAT(const std::filesystem::path &file);
+Engine::Outcome SaveDisc_ADF(const std::filesystem::path &file);
+Engine::Outcome SaveDisc_ADL(const std::filesystem::path &file);
+Engine::Outcome SaveDisc_DAT(const std::filesystem::path &file);
 } // namespace Module2
 
 namespace ImageFile
@@ -35,6 +37,24 @@ inline constexpr int64_t kAdlSectors = 2560;
 // The block a single-sided floppy loads into.
 inline constexpr int64_t kAdfSectors = 1280;
 
+// One kind of image file: the name ending that marks it and the layout its bytes are in.
+struct Format {
+    const char *extension; // lower case, with its dot; a name matches it in any case
+    bool interleaved;      // the two sides interleaved track by track over 160 tracks
+    bool floppy;           // a floppy's image: the audit lists it, a send needs a drive as large
+    Engine::Outcome (*load)(const std::filesystem::path &file);
+    Engine::Outcome (*save)(const std::filesystem::path &file);
+};
+// The image files the program knows, in the order the file types name them. Every list of image
+// extensions and every test of an image name reads this table.
+inline constexpr Format kFormats[] = {
+    {".adl", true, true, Module2::LoadDisc_ADL, Module2::SaveDisc_ADL},
+    {".adf", false, true, Module2::LoadDisc_ADF, Module2::SaveDisc_ADF},
+    {".dat", false, false, Module2::LoadDisc_DAT, Module2::SaveDisc_DAT},
+};
+// The format whose extension ends the file's name (any case); none for another name.
+std::optional<Format> formatOf(const std::filesystem::path &file);
+
 // The one layout rule: a name ending ".adl" (any case) is interleaved over 160 tracks; any other
 // name is in sector order.
 bool isInterleaved(const std::filesystem::path &file);
@@ -43,9 +63,10 @@ bool isInterleaved(const std::filesystem::path &file);
 int64_t fileOffset(bool interleaved, int64_t sector);
 
 // Loads an image file into the engine, or saves the engine's image, in the layout its name calls for.
-// Returns true when refused or failed (after the message), false when done — like the loaders.
-[[nodiscard]] bool load(const std::filesystem::path &file);
-[[nodiscard]] bool save(const std::filesystem::path &file);
+// An image in sector order loads and saves as a floppy when its disc size is a single-sided
+// floppy's, and as a hard disc otherwise, whatever its extension.
+Engine::Outcome load(const std::filesystem::path &file);
+Engine::Outcome save(const std::filesystem::path &file);
 
 // Logical track stored at file track f of an interleaved file, and back.
 int64_t adlLogicalTrack(int64_t fileTrack);
@@ -77,10 +98,10 @@ enum class AtLink {
 };
 // The one checked writer of a whole host file. The bytes go to a new temporary file made
 // exclusively beside the file, which is flushed to the disc, given the old file's mode (and owner
-// where the system allows) and renamed over it; then the folder is flushed. On failure the old
-// file is untouched, the temporary file removed, and error says why.
-[[nodiscard]] bool writeFileAtomically(const std::filesystem::path &target, const uint8_t *data, size_t size,
-                                       std::string &error, AtLink atLink = AtLink::Follow);
+// where the system allows) and renamed over it; then the folder is flushed. Refused when it fails:
+// the old file is untouched, the temporary file removed, and error says why.
+Engine::Outcome writeFileAtomically(const std::filesystem::path &target, const uint8_t *data, size_t size,
+                                    std::string &error, AtLink atLink = AtLink::Follow);
 // The number of sectors a saver writes without padding: everything up to the
 // start of the free region that reaches the end of the disc.
 int64_t usedSectors(int64_t discSectors);

@@ -20,34 +20,35 @@ bool illegalNameCharacter(unsigned char c)
 namespace Module2
 {
 
-bool RenameFile(const std::string &newName, const std::string &oldName, int32_t dirSector, bool force)
+Engine::Outcome RenameFile(const std::string &newName, const std::string &oldName, int32_t dirSector,
+                           bool force)
 {
     if (Edits::refuseDamagedDirectory(dirSector))
-        return true;
+        return Engine::Outcome::Refused;
     const int32_t p = GetPos(dirSector, oldName);
     if (p < 0)
-        return true;
+        return Engine::Outcome::Refused;
     const int64_t e = Catalogue::entryOffset(dirSector, p);
     const bool isDirectory = Catalogue::hasAttribute(e, Catalogue::kDirectory);
     if (!force && Catalogue::hasAttribute(e, Catalogue::kLocked)) {
         Module1::showMessage(
             (isDirectory ? "Cannot Rename Locked Directory : " : "Cannot Rename Locked File : ") + oldName);
-        return true;
+        return Engine::Outcome::Refused;
     }
     const std::string n = Properties::trimmed(newName).substr(0, 10);
     if (n.empty()) {
         // An empty name would read as the end of the catalogue and hide the entries after it.
         Module1::showMessage("File Name Cannot Be Empty");
-        return true;
+        return Engine::Outcome::Refused;
     }
     if (GetPos(dirSector, n) >= 0) {
         Module1::showMessage(n + " Already Exists");
-        return true;
+        return Engine::Outcome::Refused;
     }
     for (const char c : n) {
         if (illegalNameCharacter(static_cast<unsigned char>(c))) {
             Module1::showMessage("File " + n + " Contains Illegal Characters");
-            return true;
+            return Engine::Outcome::Refused;
         }
     }
 
@@ -66,7 +67,7 @@ bool RenameFile(const std::string &newName, const std::string &oldName, int32_t 
         Module1::putByte(to + i, entry[static_cast<size_t>(i)]);
     if (isDirectory)
         Properties::copyToOwnName(to, 10);
-    return false;
+    return Engine::Outcome::Done;
 }
 
 } // namespace Module2

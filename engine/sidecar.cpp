@@ -239,7 +239,7 @@ ReadResult readFirstLine(const fs::path &file, std::string &line)
     return ReadResult::ok;
 }
 
-bool writeSidecar(const fs::path &sidecar, const std::string &line, std::string &error)
+Engine::Outcome writeSidecar(const fs::path &sidecar, const std::string &line, std::string &error)
 {
     return Export::writeFile(sidecar, line + '\n', error);
 }

@@ -3,6 +3,8 @@
 // entry's catalogue name, addresses, length and attribute letters. Export writes the long
 // layout; import reads it and the shorter DFS-style layout.
 
+#include "engine/outcome.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -75,6 +77,7 @@ enum class ReadResult { ok, cannotRead, tooLong };
 // The first line of the file, without its line end (CR, LF or CR LF).
 ReadResult readFirstLine(const std::filesystem::path &file, std::string &line);
 // Writes the line and one LF as the whole content of a new sidecar file (Export::writeFile: an
-// older file is replaced, a link in the way refused). False, with error saying why, when it fails.
-bool writeSidecar(const std::filesystem::path &sidecar, const std::string &line, std::string &error);
+// older file is replaced, a link in the way refused). Refused, with error saying why, when it fails.
+Engine::Outcome writeSidecar(const std::filesystem::path &sidecar, const std::string &line,
+                             std::string &error);
 } // namespace InfSidecar

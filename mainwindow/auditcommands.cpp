@@ -1,5 +1,5 @@
-// The *EXALL audit of a folder of images: every ".adf" and ".adl" file below a folder, listed into one
-// text file while the user's own image waits in memory.
+// The *EXALL audit of a folder of images: every floppy image file below a folder (".adf" and ".adl"),
+// listed into one text file while the user's own image waits in memory.
 
 #include "mainwindow/frmmain.h"
 
@@ -30,8 +30,8 @@ const QString kAnyFilter = QStringLiteral("Any (*)");
 
 bool isImageName(const fs::path &file)
 {
-    const std::string name = HostNames::hostName(file);
-    return HostNames::endsWithNoCase(name, ".adf") || HostNames::endsWithNoCase(name, ".adl");
+    const std::optional<ImageFile::Format> format = ImageFile::formatOf(file);
+    return format && format->floppy;
 }
 
 QString foundText(int32_t count)
@@ -146,7 +146,7 @@ void listImages(frmMain &window, const QPointer<frmProgress> &progress, Captured
     for (int32_t i = 1; i <= window.FileCount && !Module1::gCancel; ++i) {
         const fs::path file = window.FileList[static_cast<size_t>(i)];
         window.ShowData(QStringLiteral("\r") + HostDialogs::toText(file) + QStringLiteral("\r\r"));
-        if (ImageFile::load(file))
+        if (ImageFile::load(file) == Engine::Outcome::Refused)
             window.ShowData(QString::fromStdString(messages.take()) + QStringLiteral("\r"));
         else
             window.ShowExAll(Catalogue::kRootSector,

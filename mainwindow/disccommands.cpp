@@ -55,7 +55,7 @@ void frmMain::OpenDisc(const fs::path &file)
 {
     const std::string name = file.filename().string();
     // A refused file leaves the open image, its name and its title as they were.
-    if (ImageFile::load(file))
+    if (ImageFile::load(file) == Engine::Outcome::Refused)
         return;
     Module1::gsRoot = name;
     Module1::gsFile = file;
@@ -76,7 +76,7 @@ bool frmMain::DiscSave(const std::optional<fs::path> &file)
     }
     const std::string name = target->filename().string();
     // A failed write keeps the image bound to the file it came from.
-    if (ImageFile::save(*target))
+    if (ImageFile::save(*target) == Engine::Outcome::Refused)
         return false;
     Module1::gsRoot = name;
     Module1::gsFile = *target;

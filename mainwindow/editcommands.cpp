@@ -89,10 +89,12 @@ Deletion deleteSelectedRows(const QTreeWidget *list, QTreeWidget *tree, int32_t 
                 const int64_t entry = Catalogue::entryOffset(listed.value(), slot);
                 bool refused = false;
                 if (!Catalogue::hasAttribute(entry, Catalogue::kDirectory)) {
-                    refused = Module2::DeleteFile(listed.value(), name, false, force);
+                    refused =
+                        Module2::DeleteFile(listed.value(), name, false, force) == Engine::Outcome::Refused;
                 } else {
                     const auto sector = static_cast<int32_t>(Catalogue::childSector(entry));
-                    refused = Module2::DeleteDirectory(listed.value(), sector, name, force, recursive);
+                    refused = Module2::DeleteDirectory(listed.value(), sector, name, force, recursive) ==
+                              Engine::Outcome::Refused;
                     result.directoryDeleted = result.directoryDeleted || !refused;
                     result.partlyDeleted = refused && recursive;
                 }

@@ -29,7 +29,8 @@ namespace
 // Runs one export into root, with the watch cursor when busy, and reports it once the cursor is back.
 // True when everything was written; items receives the host items of the entries given to it. An export
 // has no Cancel: it lets events run without user input, and nothing else starts in the middle of it.
-bool runExport(const fs::path &root, bool busy, const std::function<void(Export::Exporter &)> &work,
+bool runExport(const fs::path &root, bool busy,
+               const std::function<Engine::Outcome(Export::Exporter &)> &work,
                std::vector<fs::path> *items = nullptr)
 {
     const LongOperation::Gate operation(LongOperation::Input::Excluded);
@@ -38,12 +39,14 @@ bool runExport(const fs::path &root, bool busy, const std::function<void(Export:
     if (busy)
         Module1::setBusy(true);
     Export::Exporter exporter(root);
-    work(exporter);
+    const Engine::Outcome worked = work(exporter);
     if (busy)
         Module1::setBusy(false);
     if (items)
         *items = exporter.items();
-    return exporter.finish();
+    // The report comes after the cursor is back, whatever the work did.
+    const Engine::Outcome reported = exporter.finish();
+    return worked == Engine::Outcome::Done && reported == Engine::Outcome::Done;
 }
 
 // The program's private folder for drags: owner-only, made at the first drag and kept, with
@@ -80,7 +83,8 @@ private:
         const fs::path folder = HostDialogs::toPath(m_dir.path()) / std::to_string(++m_drags);
         std::string reason;
         std::error_code ec;
-        if (fs::exists(fs::symlink_status(folder, ec)) || !Export::makeFolder(folder, reason)) {
+        if (fs::exists(fs::symlink_status(folder, ec)) ||
+            Export::makeFolder(folder, reason) == Engine::Outcome::Refused) {
             Module1::showMessage("Cannot Export : " + folder.string() + " (" +
                                  (reason.empty() ? "already there" : reason) + ")");
             return std::nullopt;
@@ -157,8 +161,9 @@ bool dragEntries(QMimeData *drag, int32_t dir, const std::vector<int32_t> &entry
         *folder, false,
         [&](Export::Exporter &exporter) {
             for (const int32_t slot : entrySlots)
-                if (!exporter.entry(*folder, dir, slot, true))
-                    return;
+                if (exporter.entry(*folder, dir, slot, true) == Engine::Outcome::Refused)
+                    return Engine::Outcome::Refused;
+            return Engine::Outcome::Done;
         },
         &items);
     if (!written) {
@@ -181,7 +186,7 @@ void importDropped(frmMain &window, const QMimeData *item, int32_t dir)
     for (const QUrl &url : item->urls()) {
         if (!url.isLocalFile())
             continue;
-        if (Module2::ImportFile(dir, HostDialogs::toPath(url.toLocalFile())))
+        if (Module2::ImportFile(dir, HostDialogs::toPath(url.toLocalFile())) == Engine::Outcome::Refused)
             break;
     }
     window.tmrRefresh->setSingleShot(true);
@@ -202,10 +207,11 @@ bool frmMain::FileExportFile_Action()
     const std::vector<int32_t> entrySlots = selectedSlots(lvwDB);
     runExport(*folder, true, [&](Export::Exporter &exporter) {
         for (const int32_t slot : entrySlots) {
-            if (!exporter.entry(*folder, dir, slot, true))
-                return;
+            if (exporter.entry(*folder, dir, slot, true) == Engine::Outcome::Refused)
+                return Engine::Outcome::Refused;
             Module1::doEvents();
         }
+        return Engine::Outcome::Done;
     });
     return false;
 }
@@ -228,12 +234,13 @@ bool frmMain::ListViewDrag(QMimeData *drag)
 
 void frmMain::ExportDisc(const fs::path &folder, int32_t sector)
 {
-    runExport(folder, true, [&](Export::Exporter &exporter) { exporter.contents(folder, sector); });
+    runExport(folder, true, [&](Export::Exporter &exporter) { return exporter.contents(folder, sector); });
 }
 
 bool frmMain::ExportFiles(const fs::path &folder, int32_t sector)
 {
-    return runExport(folder, false, [&](Export::Exporter &exporter) { exporter.contents(folder, sector); });
+    return runExport(folder, false,
+                     [&](Export::Exporter &exporter) { return exporter.contents(folder, sector); });
 }
 
 bool frmMain::tvwDB_DragRow(QMimeData *drag, int32_t row)

@@ -161,7 +161,7 @@ QPointer<InPlaceEdit> s_current;
 bool renameRefused(const QString &newName, int32_t dirSector)
 {
     return Module2::RenameFile(Latin1Text::bytes(newName), Latin1Text::bytes(Module1::gOldString), dirSector,
-                               EditOptions::deleteLocked());
+                               EditOptions::deleteLocked()) == Engine::Outcome::Refused;
 }
 
 } // namespace

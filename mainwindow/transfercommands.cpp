@@ -44,7 +44,7 @@ void receiveImage(frmMain &window, int32_t drive, int32_t mode)
     if (!hasSerialPort())
         return;
     fs::path file;
-    if (!Module8::RX_DISC(drive, mode, file) || !autoLoad())
+    if (Module8::RX_DISC(drive, mode, file) == Engine::Outcome::Refused || !autoLoad())
         return;
     if (Module1::gDirty) {
         // The received file may be the one the open image came from: saving there would

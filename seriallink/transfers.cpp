@@ -4,7 +4,6 @@
 #include "appshell/hostdialogs.h"
 #include "appshell/longoperation.h"
 #include "appshell/mainmenu.h"
-#include "engine/hostnames.h"
 #include "engine/layouts.h"
 #include "seriallink/frmrx.h"
 #include "seriallink/link.h"
@@ -276,10 +275,9 @@ QPointer<frmRX> openWindow(const Direction &dir, const BlockLoop &loop)
     return window;
 }
 
-bool fileProblem(const std::string &error)
+void fileProblem(const std::string &error)
 {
     message(error);
-    return false;
 }
 
 } // namespace
@@ -287,45 +285,49 @@ bool fileProblem(const std::string &error)
 namespace Module8
 {
 
-bool RX_DISC(int32_t drive, int32_t mode, fs::path &file)
+Engine::Outcome RX_DISC(int32_t drive, int32_t mode, fs::path &file)
 {
     // One serial operation at a time: a transfer never interleaves with a console command or a sender.
     const SerialOperation operation;
     if (!operation.claimed())
-        return false;
+        return Engine::Outcome::Refused;
     const bool checkBefore = Transfers::hooks.checkBeforeTransfer && Transfers::hooks.checkBeforeTransfer();
     Module1::TXAbort = false;
     const std::optional<int> sectorsPerBlock = startSession();
     if (!sectorsPerBlock || !selectDrive(drive))
-        return false;
+        return Engine::Outcome::Refused;
 
     trace("Receiving Sectors 0 to 1 of 2");
     std::vector<uint8_t> mapBytes(Transfer::kMapBytes);
     if (Module7::ReceiveSectors(mapBytes, drive, 0, 2) != Module7::kBlockDone) {
         message("Error reading free space map");
-        return false;
+        return Engine::Outcome::Refused;
     }
     const std::optional<Transfer::DiscMap> map = readMap(mapBytes);
     if (!map)
-        return false;
+        return Engine::Outcome::Refused;
 
     const std::optional<fs::path> chosen = HostDialogs::choose(
         {HostDialogs::Kind::SaveFile, QStringLiteral("Any (*)"), QStringLiteral("NewDisc")});
     if (!chosen)
-        return false;
+        return Engine::Outcome::Refused;
     file = *chosen;
     const bool dataImage = mode != kDiscImage;
     const bool interleaved = ImageFile::isInterleaved(file);
-    if (const std::optional<std::string> refusal = Transfer::layoutRefusal(interleaved, map->total))
-        return fileProblem(*refusal);
+    if (const std::optional<std::string> refusal = Transfer::layoutRefusal(interleaved, map->total)) {
+        fileProblem(*refusal);
+        return Engine::Outcome::Refused;
+    }
     // A disc image is the whole file: stale bytes of an older, longer file go.
     std::optional<int64_t> length;
     if (!dataImage)
         length = Transfer::layoutLength(interleaved, map->total);
     Transfer::TransferFile out;
     std::string error;
-    if (!out.openForUpdate(file, length, error))
-        return fileProblem(error);
+    if (!out.openForUpdate(file, length, error)) {
+        fileProblem(error);
+        return Engine::Outcome::Refused;
+    }
 
     BlockLoop loop(Transfer::extentsOf(*map, dataImage), Transfer::sectorsToMove(*map, dataImage),
                    *sectorsPerBlock);
@@ -358,7 +360,7 @@ bool RX_DISC(int32_t drive, int32_t mode, fs::path &file)
     if (end == End::Aborted)
         message("Transfer Aborted : " + file.filename().string() + " is incomplete, it holds " +
                 std::to_string(loop.done()) + " of " + std::to_string(loop.used()) + " sectors");
-    return end == End::Clean;
+    return end == End::Clean ? Engine::Outcome::Done : Engine::Outcome::Refused;
 }
 
 } // namespace Module8
@@ -368,20 +370,6 @@ namespace Module9
 
 namespace
 {
-
-enum class Kind { ADF, ADL, DAT, Unknown };
-
-Kind kindOf(const fs::path &file)
-{
-    const std::string name = HostNames::hostName(file);
-    if (HostNames::endsWithNoCase(name, ".adf"))
-        return Kind::ADF;
-    if (HostNames::endsWithNoCase(name, ".adl"))
-        return Kind::ADL;
-    if (HostNames::endsWithNoCase(name, ".dat"))
-        return Kind::DAT;
-    return Kind::Unknown;
-}
 
 std::optional<int64_t> driveSize()
 {
@@ -453,8 +441,8 @@ void TX_DISC(int32_t drive, int32_t mode)
     if (!chosen)
         return;
     const fs::path file = *chosen;
-    const Kind kind = kindOf(file);
-    if (kind == Kind::Unknown) {
+    const std::optional<ImageFile::Format> format = ImageFile::formatOf(file);
+    if (!format) {
         message("Unknown image type");
         return;
     }
@@ -482,7 +470,7 @@ void TX_DISC(int32_t drive, int32_t mode)
         fileProblem(*refusal);
         return;
     }
-    if (kind != Kind::DAT && *bbcSectors < map->total) {
+    if (format->floppy && *bbcSectors < map->total) {
         message("Drive " + std::to_string(drive) + " is too small for the image");
         return;
     }

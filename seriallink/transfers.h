@@ -2,6 +2,8 @@
 // Module8 and Module9: receiving a disc from the BBC into an image file, and sending an image file
 // to a disc of the BBC, every sector (a disc image) or the used ones (a data image).
 
+#include "engine/outcome.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -14,9 +16,9 @@ inline constexpr int32_t kDiscImage = 0;
 inline constexpr int32_t kDataImage = 1;
 
 // Receives drive's disc into a file chosen in the save dialog (stored into file once chosen).
-// True only when every sector arrived and the counts agree; False after a refusal, a cancelled
+// Done only when every sector arrived and the counts agree; Refused after a refusal, a cancelled
 // dialog, an abort, or an end that gave sectors up.
-bool RX_DISC(int32_t drive, int32_t mode, std::filesystem::path &file);
+Engine::Outcome RX_DISC(int32_t drive, int32_t mode, std::filesystem::path &file);
 } // namespace Module8
 
 namespace Module9

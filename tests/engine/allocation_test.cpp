@@ -16,7 +16,7 @@ void buildThreeHoles()
         $.G 0 0 99700
     )"));
     for (const char *name : {"B", "D", "F"})
-        ASSERT_FALSE(Module2::DeleteFile(2, name, false, false));
+        ASSERT_EQ(Module2::DeleteFile(2, name, false, false), Engine::Outcome::Done);
     ASSERT_EQ(freeRegions(), (Regions{{10, 3}, {20, 50}, {100, 5}}));
 }
 
@@ -77,7 +77,7 @@ TEST_P(SectorCountTest, TakesAndGivesBackWholeSectors)
     std::snprintf(length, sizeof length, "%llX", static_cast<unsigned long long>(row.size));
     ASSERT_TRUE(TestSupport::buildImage(std::string("$.FILE 0 0 ") + length, 640));
     EXPECT_EQ(freeRegions(), (Regions{{7 + row.sectors, 633 - row.sectors}}));
-    ASSERT_FALSE(Module2::DeleteFile(2, "FILE", false, false));
+    ASSERT_EQ(Module2::DeleteFile(2, "FILE", false, false), Engine::Outcome::Done);
     EXPECT_EQ(freeRegions(), (Regions{{7, 633}}));
 }
 
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SectorCountTest,
 TEST_F(AllocationTest, ClearRunZeroesTheWholeRunBeforeItIsUsed)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.OLD 0 0 300", 640));
-    ASSERT_FALSE(Module2::DeleteFile(2, "OLD", false, false));
+    ASSERT_EQ(Module2::DeleteFile(2, "OLD", false, false), Engine::Outcome::Done);
     // The released sectors keep their bytes until they are taken again.
     EXPECT_NE(Module1::GetByte(7 * 256 + 1, 0xFF), 0);
     ASSERT_EQ(Module2::NewDirectory(2, "NEW"), 7);

@@ -49,7 +49,7 @@ TEST_F(CompactTest, AnEmptyFileTakesItsOneSectorAlong)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.GAP 0 0 200\n$.EMPTY 0 0 0\n$.Z 0 0 100"));
     Module1::DiscImg[9 * 256 + 17] = 0xAB; // a leftover byte in EMPTY's sector
-    ASSERT_FALSE(Module2::DeleteFile(2, "GAP", false, false));
+    ASSERT_EQ(Module2::DeleteFile(2, "GAP", false, false), Engine::Outcome::Done);
     Module6::Compact();
     EXPECT_EQ(Module2::GetSector(2, "EMPTY"), 7);
     EXPECT_EQ(Module2::GetSector(2, "Z"), 8);
@@ -70,8 +70,8 @@ TEST_F(CompactTest, AFullDiscHasNoFreeRegionAtAll)
 TEST_F(CompactTest, ADirectoryBelowItsParentKeepsEntryAndParentPointerRight)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.T/\n$.G 0 0 300\n$.P/\n$.P.F 0 0 234"));
-    ASSERT_FALSE(Module2::DeleteFile(2, "T", true, false));
-    ASSERT_FALSE(Module2::DeleteFile(2, "G", false, false));
+    ASSERT_EQ(Module2::DeleteFile(2, "T", true, false), Engine::Outcome::Done);
+    ASSERT_EQ(Module2::DeleteFile(2, "G", false, false), Engine::Outcome::Done);
     ASSERT_TRUE(TestSupport::addEntries("$.P.C.INNER 0 0 120"));
     ASSERT_EQ(TestSupport::directorySector("$.P.C"), 7);
     const auto files = TestSupport::allFiles();
@@ -95,8 +95,9 @@ TEST_F(CompactTest, RunsBetweenManyHolesMoveWithTheirEntriesAtEveryDepth)
                  std::to_string(100 + 37 * i) + "\n$.H" + group(i) + ".G" + std::to_string(i) + " 0 0 100\n";
     ASSERT_TRUE(TestSupport::buildImage(lines, 8448));
     for (int i = 0; i < 120; i += 3)
-        ASSERT_FALSE(Module2::DeleteFile(TestSupport::directorySector("$.H" + group(i)),
-                                         "G" + std::to_string(i), false, false));
+        ASSERT_EQ(Module2::DeleteFile(TestSupport::directorySector("$.H" + group(i)), "G" + std::to_string(i),
+                                      false, false),
+                  Engine::Outcome::Done);
     const auto files = TestSupport::allFiles();
     const auto entries = entriesWithoutSectors();
     Module6::Compact();
@@ -114,7 +115,7 @@ TEST_F(CompactTest, TheEightiethRegionCompactsAndKeepsEveryFile)
     const auto files = filesOutside("$.H1.F38");
 
     const int32_t h1 = TestSupport::directorySector("$.H1");
-    ASSERT_FALSE(Module2::DeleteFile(h1, "F38", false, false));
+    ASSERT_EQ(Module2::DeleteFile(h1, "F38", false, false), Engine::Outcome::Done);
     EXPECT_EQ(ui.statusLines, std::vector<std::string>{"Compacting Disc"});
     EXPECT_EQ(Module1::FreeSpaceNum, 1);
     EXPECT_EQ(TestSupport::allFiles(), files);
@@ -123,7 +124,7 @@ TEST_F(CompactTest, TheEightiethRegionCompactsAndKeepsEveryFile)
 TEST_F(CompactTest, AnEntryFoundBySlotNotByNameKeepsANulPaddedDirectory)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.GAP 0 0 300\n$.GAMES.ELITE 1900 801F 1200\n$.GAMES.ZAP 0 0 10"));
-    ASSERT_FALSE(Module2::DeleteFile(2, "GAP", false, false));
+    ASSERT_EQ(Module2::DeleteFile(2, "GAP", false, false), Engine::Outcome::Done);
     // GAMES's entry ends in NULs instead of CR, as some discs have it.
     const int64_t e = Catalogue::entryOffset(2, 0);
     Module1::DiscImg[static_cast<size_t>(e + 5)] = 0;
@@ -138,7 +139,7 @@ TEST_F(CompactTest, ABlockWithoutTheMarkerMovesAsItIs)
 {
     skipFinalCheck();
     ASSERT_TRUE(TestSupport::buildImage("$.GAP 0 0 300\n$.ODD/"));
-    ASSERT_FALSE(Module2::DeleteFile(2, "GAP", false, false));
+    ASSERT_EQ(Module2::DeleteFile(2, "GAP", false, false), Engine::Outcome::Done);
     Module1::DiscImg[10 * 256 + 1] = 'X';
     const std::vector<uint8_t> block(Module1::DiscImg.begin() + 10 * 256,
                                      Module1::DiscImg.begin() + 15 * 256);
@@ -162,7 +163,7 @@ TEST_P(CompactDamageTest, IsRefusedWithAMessageAndNothingChanges)
 {
     skipFinalCheck();
     ASSERT_TRUE(TestSupport::buildImage("$.GAP 0 0 300\n$.A.B.FILE 0 0 100\n$.A.C 0 0 100\n$.Z 0 0 800"));
-    ASSERT_FALSE(Module2::DeleteFile(2, "GAP", false, false));
+    ASSERT_EQ(Module2::DeleteFile(2, "GAP", false, false), Engine::Outcome::Done);
     GetParam().damage();
     const std::vector<uint8_t> before(Module1::DiscImg);
     const Regions regions = freeRegions();
@@ -210,7 +211,8 @@ TEST_F(CompactTest, AReleaseOnADamagedDiscDeletesButLeavesTheDiscUncompacted)
     punchHoles(78);
     writeDirectoryEntry(TestSupport::directorySector("$.K0"), 39, "LOOP", Catalogue::kRootSector);
     ui.clear();
-    ASSERT_FALSE(Module2::DeleteFile(TestSupport::directorySector("$.H1"), "F38", false, false));
+    ASSERT_EQ(Module2::DeleteFile(TestSupport::directorySector("$.H1"), "F38", false, false),
+              Engine::Outcome::Done);
     EXPECT_EQ(ui.messages,
               std::vector<std::string>{
                   "Cannot Compact Damaged Disc : $.K0.LOOP Leads Back to a Directory Already Seen"});

@@ -18,7 +18,7 @@ TEST_F(DeleteTest, RemovesTheEntryAndGivesItsSectorsBack)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.A 0 0 100\n$.B 0 0 300\n$.C 0 0 100"));
     const int sequence = Module1::GetByte(0x200, 0xFF);
-    EXPECT_FALSE(Module2::DeleteFile(2, "b", false, false));
+    EXPECT_EQ(Module2::DeleteFile(2, "b", false, false), Engine::Outcome::Done);
     EXPECT_EQ(catalogueNames(2), (std::vector<std::string>{"A", "C"}));
     EXPECT_EQ(freeRegions(), (Regions{{8, 3}, {12, 2548}}));
     EXPECT_EQ(Module1::GetByte(0x200, 0xFF), sequence + 1);
@@ -31,8 +31,8 @@ TEST_F(DeleteTest, AMissingNameChangesNothingAndSaysNothing)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.A 0 0 100"));
     const std::vector<uint8_t> before(Module1::DiscImg);
-    EXPECT_FALSE(Module2::DeleteFile(2, "NOSUCH", false, false));
-    EXPECT_FALSE(Module2::DeleteDirectory(2, 7, "NOSUCH", false, false));
+    EXPECT_EQ(Module2::DeleteFile(2, "NOSUCH", false, false), Engine::Outcome::Done);
+    EXPECT_EQ(Module2::DeleteDirectory(2, 7, "NOSUCH", false, false), Engine::Outcome::Done);
     EXPECT_EQ(Module1::DiscImg, before);
     EXPECT_FALSE(Module1::gDirty);
     EXPECT_TRUE(ui.messages.empty());
@@ -45,7 +45,7 @@ TEST_F(DeleteTest, TheLastSlotAndTheOnlyEntryLeaveZeroSlots)
         lines += "$.F" + std::to_string(100 + i) + " 0 0 0\n";
     ASSERT_TRUE(TestSupport::buildImage(lines));
     const std::vector<uint8_t> before(Module1::DiscImg);
-    ASSERT_FALSE(Module2::DeleteFile(2, "F146", false, false));
+    ASSERT_EQ(Module2::DeleteFile(2, "F146", false, false), Engine::Outcome::Done);
     const auto slots = [](const auto &image) {
         return std::vector<uint8_t>(image.begin() + Catalogue::entryOffset(2, 0),
                                     image.begin() + Catalogue::entryOffset(2, 46));
@@ -55,7 +55,7 @@ TEST_F(DeleteTest, TheLastSlotAndTheOnlyEntryLeaveZeroSlots)
         EXPECT_EQ(Module1::GetByte(Catalogue::entryOffset(2, 46) + i, 0xFF), 0);
 
     ASSERT_TRUE(TestSupport::buildImage("$.ONLY 0 0 100"));
-    ASSERT_FALSE(Module2::DeleteFile(2, "ONLY", false, false));
+    ASSERT_EQ(Module2::DeleteFile(2, "ONLY", false, false), Engine::Outcome::Done);
     for (int i = 0; i < 26; ++i)
         EXPECT_EQ(Module1::GetByte(Catalogue::entryOffset(2, 0) + i, 0xFF), 0);
 }
@@ -64,14 +64,14 @@ TEST_F(DeleteTest, ADirectoryGivesBackFiveSectorsWhateverItsLengthSays)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.D/\n$.E 0 0 100"));
     EXPECT_EQ(Module3::Get4Hex(Catalogue::entryOffset(2, 0) + 0x12), "00000001");
-    EXPECT_FALSE(Module2::DeleteFile(2, "D", true, false));
+    EXPECT_EQ(Module2::DeleteFile(2, "D", true, false), Engine::Outcome::Done);
     EXPECT_EQ(freeRegions(), (Regions{{7, 5}, {13, 2547}}));
 }
 
 TEST_F(DeleteTest, ForceDeletesALockedFileWithoutAMessage)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.GAME 0 0 100 LWR"));
-    EXPECT_FALSE(Module2::DeleteFile(2, "GAME", false, true));
+    EXPECT_EQ(Module2::DeleteFile(2, "GAME", false, true), Engine::Outcome::Done);
     EXPECT_EQ(Catalogue::entryCount(2), 0);
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -94,12 +94,11 @@ TEST_P(DeleteRefusalTest, ShowsItsMessageAndChangesNothing)
     const RefusalRow row = GetParam();
     ASSERT_TRUE(TestSupport::buildImage(row.image));
     const std::vector<uint8_t> before(Module1::DiscImg);
-    bool refused;
-    if (row.viaDeleteDirectory)
-        refused = Module2::DeleteDirectory(2, Module2::GetSector(2, row.entry), row.entry, false, false);
-    else
-        refused = Module2::DeleteFile(2, row.entry, row.isDirectory, false);
-    EXPECT_TRUE(refused);
+    const Engine::Outcome outcome =
+        row.viaDeleteDirectory
+            ? Module2::DeleteDirectory(2, Module2::GetSector(2, row.entry), row.entry, false, false)
+            : Module2::DeleteFile(2, row.entry, row.isDirectory, false);
+    EXPECT_EQ(outcome, Engine::Outcome::Refused);
     EXPECT_EQ(ui.messages, std::vector<std::string>{row.message});
     EXPECT_EQ(Module1::DiscImg, before);
     EXPECT_FALSE(Module1::gDirty);
@@ -136,7 +135,7 @@ TEST_P(SequenceTest, StepsInBinaryCodedDecimal)
     ASSERT_TRUE(TestSupport::buildImage("$.A 0 0 100"));
     Module1::DiscImg[0x200] = GetParam().before;
     Module1::DiscImg[0x200 + 0x4FA] = GetParam().before;
-    ASSERT_FALSE(Module2::DeleteFile(2, "A", false, false));
+    ASSERT_EQ(Module2::DeleteFile(2, "A", false, false), Engine::Outcome::Done);
     EXPECT_EQ(Module1::GetByte(0x200, 0xFF), GetParam().after);
     EXPECT_EQ(Module1::GetByte(0x200 + 0x4FA, 0xFF), GetParam().after);
 }
@@ -157,7 +156,8 @@ TEST_F(DeleteTest, RecursiveDeletionEmptiesTheTreeDepthFirst)
         $.GAMES.ZZ/
     )"));
     const auto kept = TestSupport::allFiles().at("$.KEEP");
-    EXPECT_FALSE(Module2::DeleteDirectory(2, TestSupport::directorySector("$.GAMES"), "GAMES", false, true));
+    EXPECT_EQ(Module2::DeleteDirectory(2, TestSupport::directorySector("$.GAMES"), "GAMES", false, true),
+              Engine::Outcome::Done);
     EXPECT_EQ(catalogueNames(2), std::vector<std::string>{"KEEP"});
     EXPECT_EQ(TestSupport::allFiles().at("$.KEEP"), kept);
     EXPECT_EQ(freeRegions(), (Regions{{9, 2551}}));
@@ -168,7 +168,7 @@ TEST_F(DeleteTest, RecursiveDeletionStopsAtALockedFile)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.D.A 0 0 1\n$.D.B 0 0 1 LWR\n$.D.C 0 0 1"));
     const int32_t d = TestSupport::directorySector("$.D");
-    EXPECT_TRUE(Module2::DeleteDirectory(2, d, "D", false, true));
+    EXPECT_EQ(Module2::DeleteDirectory(2, d, "D", false, true), Engine::Outcome::Refused);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Cannot Delete Locked File : B"});
     EXPECT_EQ(catalogueNames(d), (std::vector<std::string>{"B", "C"}));
     EXPECT_EQ(catalogueNames(2), std::vector<std::string>{"D"});
@@ -178,7 +178,7 @@ TEST_F(DeleteTest, RecursiveDeletionOfALockedDirectoryLeavesItEmpty)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.D/ LWR\n$.D.A 0 0 1\n$.D.S.B 0 0 1"));
     const int32_t d = TestSupport::directorySector("$.D");
-    EXPECT_TRUE(Module2::DeleteDirectory(2, d, "D", false, true));
+    EXPECT_EQ(Module2::DeleteDirectory(2, d, "D", false, true), Engine::Outcome::Refused);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Cannot Delete Locked Directory : D"});
     EXPECT_EQ(Catalogue::entryCount(d), 0);
     EXPECT_EQ(catalogueNames(2), std::vector<std::string>{"D"});
@@ -187,7 +187,7 @@ TEST_F(DeleteTest, RecursiveDeletionOfALockedDirectoryLeavesItEmpty)
 TEST_F(DeleteTest, WithoutAParentTheDirectoryIsOnlyEmptied)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.A 0 0 1\n$.S.B 0 0 1"));
-    EXPECT_FALSE(Module2::DeleteDirectory(-1, 2, "$", false, true));
+    EXPECT_EQ(Module2::DeleteDirectory(-1, 2, "$", false, true), Engine::Outcome::Done);
     EXPECT_EQ(Catalogue::entryCount(2), 0);
     EXPECT_EQ(freeRegions(), (Regions{{7, 2553}}));
 }
@@ -206,7 +206,7 @@ TEST_F(DeleteTest, ACycleInADamagedTreeIsReportedAndNothingIsDeleted)
     Module1::writeLE(e + Catalogue::kStart, 3, static_cast<uint32_t>(a));
     const std::vector<uint8_t> before(Module1::DiscImg);
 
-    EXPECT_TRUE(Module2::DeleteDirectory(2, a, "A", true, true));
+    EXPECT_EQ(Module2::DeleteDirectory(2, a, "A", true, true), Engine::Outcome::Refused);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Cannot Delete Damaged Directory : LOOP"});
     EXPECT_EQ(Module1::DiscImg, before);
 }
@@ -218,7 +218,7 @@ TEST_F(DeleteTest, ADirectoryBlockWithoutTheMarkerIsNotEmptiedAsIfItWereOne)
     // D's entry now points at KEEP's data, which is no directory.
     Module1::writeLE(Catalogue::entryOffset(2, 0) + Catalogue::kStart, 3, 12);
     const std::vector<uint8_t> before(Module1::DiscImg);
-    EXPECT_TRUE(Module2::DeleteDirectory(2, 12, "D", false, true));
+    EXPECT_EQ(Module2::DeleteDirectory(2, 12, "D", false, true), Engine::Outcome::Refused);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Cannot Delete Damaged Directory : D"});
     EXPECT_EQ(Module1::DiscImg, before);
 }
@@ -227,7 +227,7 @@ TEST_F(DeleteTest, AnEntryPastTheEndOfTheDiscGoesWithoutFreeingWhatIsNotThere)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.GHOST 0 0 1000\n$.KEEP 0 0 100", 640));
     Module1::writeLE(Catalogue::entryOffset(2, 0) + Catalogue::kStart, 3, 700);
-    EXPECT_FALSE(Module2::DeleteFile(2, "GHOST", false, false));
+    EXPECT_EQ(Module2::DeleteFile(2, "GHOST", false, false), Engine::Outcome::Done);
     EXPECT_EQ(catalogueNames(2), std::vector<std::string>{"KEEP"});
     // GHOST's old sectors 7..22 were never released: they leak, nothing beyond the disc is freed.
     EXPECT_EQ(freeRegions(), (Regions{{24, 616}}));
@@ -241,7 +241,8 @@ TEST_F(DeleteTest, CompactionHeldBackUntilTheRecursiveDeletionEnds)
     ASSERT_EQ(Module1::FreeSpaceNum, 77);
     const auto kept = filesOutside("$.X.");
     ui.clear();
-    EXPECT_FALSE(Module2::DeleteDirectory(2, TestSupport::directorySector("$.X"), "X", false, true));
+    EXPECT_EQ(Module2::DeleteDirectory(2, TestSupport::directorySector("$.X"), "X", false, true),
+              Engine::Outcome::Done);
     EXPECT_EQ(countOf(ui.statusLines, "Compacting Disc"), 1);
     EXPECT_EQ(Module1::FreeSpaceNum, 1);
     EXPECT_EQ(Module2::GetPos(2, "X"), -1);
@@ -257,7 +258,8 @@ TEST_F(DeleteTest, ReleasesThatOverflowTheMapCompactOnceAtTheEnd)
     ASSERT_EQ(Module1::FreeSpaceNum, 78);
     const auto kept = filesOutside("$.X.");
     ui.clear();
-    EXPECT_FALSE(Module2::DeleteDirectory(2, TestSupport::directorySector("$.X"), "X", false, true));
+    EXPECT_EQ(Module2::DeleteDirectory(2, TestSupport::directorySector("$.X"), "X", false, true),
+              Engine::Outcome::Done);
     EXPECT_EQ(countOf(ui.statusLines, "Compacting Disc"), 1);
     EXPECT_EQ(Module1::FreeSpaceNum, 1);
     EXPECT_EQ(Module2::GetPos(2, "X"), -1);
@@ -286,7 +288,8 @@ TEST_F(DeleteTest, AScatteredTreeGoesWithOneCompactionAndLeavesEverythingElseAsI
     std::erase_if(entries, [](const auto &e) { return e.first == "$.X" || e.first.rfind("$.X.", 0) == 0; });
     const auto kept = filesOutside("$.X.");
     ui.clear();
-    EXPECT_FALSE(Module2::DeleteDirectory(2, TestSupport::directorySector("$.X"), "X", false, true));
+    EXPECT_EQ(Module2::DeleteDirectory(2, TestSupport::directorySector("$.X"), "X", false, true),
+              Engine::Outcome::Done);
     EXPECT_EQ(countOf(ui.statusLines, "Compacting Disc"), 1);
     EXPECT_EQ(Module1::FreeSpaceNum, 1);
     EXPECT_EQ(entriesWithoutSectors(), entries);
@@ -303,15 +306,15 @@ TEST_F(DeleteTest, HeldReleasesLeaveTheImageThatReleasingOneAtATimeWould)
     const int32_t x = TestSupport::directorySector("$.X");
     const int32_t s0 = TestSupport::directorySector("$.X.S0");
     for (int i = 0; i < 20; ++i)
-        ASSERT_FALSE(Module2::DeleteFile(s0, Module2::GetName(s0, 0), false, false));
-    ASSERT_FALSE(Module2::DeleteFile(x, "S0", true, false));
-    ASSERT_FALSE(Module2::DeleteFile(2, "X", true, false));
+        ASSERT_EQ(Module2::DeleteFile(s0, Module2::GetName(s0, 0), false, false), Engine::Outcome::Done);
+    ASSERT_EQ(Module2::DeleteFile(x, "S0", true, false), Engine::Outcome::Done);
+    ASSERT_EQ(Module2::DeleteFile(2, "X", true, false), Engine::Outcome::Done);
     const std::vector<uint8_t> oneAtATime(Module1::DiscImg);
     ASSERT_LT(Module1::FreeSpaceNum, Compaction::kThreshold);
 
     Module1::replaceImage(Module1::ImageBlock(start));
     Module2::GetFreeSpaceMap();
-    EXPECT_FALSE(Module2::DeleteDirectory(2, x, "X", false, true));
+    EXPECT_EQ(Module2::DeleteDirectory(2, x, "X", false, true), Engine::Outcome::Done);
     EXPECT_EQ(Module1::DiscImg, oneAtATime);
 }
 
@@ -332,7 +335,8 @@ TEST_P(PartWayTest, ALockedFileStopsTheDeletionWithItsReleasesGivenBack)
     ASSERT_TRUE(TestSupport::buildImage(scatteredTree(row.files, row.locked)));
     const auto files = TestSupport::allFiles();
     ui.clear();
-    EXPECT_TRUE(Module2::DeleteDirectory(2, TestSupport::directorySector("$.X"), "X", false, true));
+    EXPECT_EQ(Module2::DeleteDirectory(2, TestSupport::directorySector("$.X"), "X", false, true),
+              Engine::Outcome::Refused);
     const std::string lockedName = "F" + std::to_string(row.locked % 40);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Cannot Delete Locked File : " + lockedName});
     EXPECT_EQ(countOf(ui.statusLines, "Compacting Disc"), row.compactions);
@@ -369,7 +373,8 @@ TEST_F(DeleteTest, OnADiscCompactionRefusesReleasesGoOneAtATimeAndStopBeforeTheM
                      static_cast<uint32_t>(Catalogue::childSector(shared->offset)));
     ASSERT_FALSE(Compaction::damage().empty());
     ui.clear();
-    EXPECT_TRUE(Module2::DeleteDirectory(2, TestSupport::directorySector("$.X"), "X", false, true));
+    EXPECT_EQ(Module2::DeleteDirectory(2, TestSupport::directorySector("$.X"), "X", false, true),
+              Engine::Outcome::Refused);
     // Compaction is tried when the map fills and refused with its own message; the next release
     // is refused before the map overflows.
     EXPECT_EQ(countOf(ui.messages, "Free Space Map Full, Cannot Delete : F4"), 1);
@@ -438,8 +443,8 @@ TEST_P(FullMap, AReleaseThatNeedsAn83rdRegionCompactsOrIsRefusedAndNeverWritesTh
     const std::vector<uint8_t> before(Module1::DiscImg);
     const int32_t x = TestSupport::directorySector("$.X");
     ui.clear();
-    const bool refused = c.tree ? Module2::DeleteDirectory(2, x, "X", false, true)
-                                : Module2::DeleteFile(x, "F0", false, false);
+    const bool refused = (c.tree ? Module2::DeleteDirectory(2, x, "X", false, true)
+                                 : Module2::DeleteFile(x, "F0", false, false)) == Engine::Outcome::Refused;
     for (int at : kReserved)
         EXPECT_EQ(Module1::GetByte(at, 0xFF), 0xA5) << "reserved byte " << at;
     if (c.damaged) {
@@ -483,8 +488,9 @@ TEST_P(RefusedDelete, OfALockedDirectoryOnAn81RegionMapChangesNothing)
     buildMapOfRegions(81, "$.LOCKED/ LWR\n");
     const std::vector<uint8_t> before(Module1::DiscImg);
     ui.clear();
-    EXPECT_TRUE(Module2::DeleteDirectory(2, TestSupport::directorySector("$.LOCKED"), "LOCKED", false,
-                                         GetParam().recursive));
+    EXPECT_EQ(Module2::DeleteDirectory(2, TestSupport::directorySector("$.LOCKED"), "LOCKED", false,
+                                       GetParam().recursive),
+              Engine::Outcome::Refused);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Cannot Delete Locked Directory : LOCKED"});
     EXPECT_TRUE(Module1::DiscImg == before);
     EXPECT_FALSE(Module1::gDirty);

@@ -53,8 +53,8 @@ protected:
 TEST_F(ExportTest, ContentsWriteEveryEntryWithItsSidecarAndNoFurtherSpace)
 {
     Export::Exporter exporter(out());
-    EXPECT_TRUE(exporter.contents(out(), 2));
-    EXPECT_TRUE(exporter.finish());
+    EXPECT_EQ(exporter.contents(out(), 2), Engine::Outcome::Done);
+    EXPECT_EQ(exporter.finish(), Engine::Outcome::Done);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(exporter.items().empty());
     const std::map<std::string, std::string> expected{
@@ -78,9 +78,9 @@ TEST_F(ExportTest, AnEntryHasTheFurtherSpaceAndListsItsItemsInDragOrder)
     Export::Exporter exporter(out());
     const int32_t games = Module2::GetPos(2, "GAMES");
     const int32_t loader = Module2::GetPos(2, "LOADER");
-    EXPECT_TRUE(exporter.entry(out(), 2, loader, true));
-    EXPECT_TRUE(exporter.entry(out(), 2, games, true));
-    EXPECT_TRUE(exporter.finish());
+    EXPECT_EQ(exporter.entry(out(), 2, loader, true), Engine::Outcome::Done);
+    EXPECT_EQ(exporter.entry(out(), 2, games, true), Engine::Outcome::Done);
+    EXPECT_EQ(exporter.finish(), Engine::Outcome::Done);
     EXPECT_EQ(exporter.items(), (std::vector<fs::path>{out() / "LOADER", out() / "LOADER.INF",
                                                        out() / "GAMES.INF", out() / "GAMES"}));
     const auto tree = hostTree(out());
@@ -99,7 +99,7 @@ TEST_F(ExportTest, NamesThatMapToOneHostNameBothArriveAndImportBackExactly)
     setName("$.PROGXBAS", "prog.bas");
     setName("$.PROG_BAS", "PROG.BAS");
     Export::Exporter exporter(out());
-    ASSERT_TRUE(exporter.contents(out(), 2));
+    ASSERT_EQ(exporter.contents(out(), 2), Engine::Outcome::Done);
     const auto tree = hostTree(out());
     EXPECT_EQ(tree.at("A_B.INF"), "A/B        00000000 00000000 00000010 WR\n");
     EXPECT_EQ(tree.at("A_B~2.INF"), "A_B        00000000 00000000 00000020 WR\n");
@@ -110,7 +110,7 @@ TEST_F(ExportTest, NamesThatMapToOneHostNameBothArriveAndImportBackExactly)
 
     const int32_t back = Module2::NewDirectory(2, "BACK");
     for (const char *host : {"A_B", "A_B~2"})
-        EXPECT_FALSE(Module2::ImportFile(back, out() / host)) << host;
+        EXPECT_EQ(Module2::ImportFile(back, out() / host), Engine::Outcome::Done) << host;
     EXPECT_TRUE(messages.empty());
     const auto files = TestSupport::allFiles();
     EXPECT_EQ(files.at("$.BACK.A/B"), files.at("$.A/B"));
@@ -141,8 +141,8 @@ TEST_F(ExportTest, HostileNamesWriteNothingOutsideTheFolder)
     const fs::path folder = out() / "in";
     fs::create_directory(out());
     Export::Exporter exporter(folder);
-    EXPECT_TRUE(exporter.contents(folder, 2));
-    EXPECT_TRUE(exporter.finish()) << (messages.empty() ? "" : messages[0]);
+    EXPECT_EQ(exporter.contents(folder, 2), Engine::Outcome::Done);
+    EXPECT_EQ(exporter.finish(), Engine::Outcome::Done) << (messages.empty() ? "" : messages[0]);
     // Only the chosen folder was touched, and everything is a plain item of the folder above it.
     const auto everything = hostTree(tempDir());
     size_t files = 0;
@@ -184,9 +184,9 @@ TEST_P(ExportFailure, FirstFailureStopsTheExportWithOneMessage)
     const auto before = hostTree(out);
 
     Export::Exporter exporter(out);
-    EXPECT_FALSE(exporter.contents(out, 2));
+    EXPECT_EQ(exporter.contents(out, 2), Engine::Outcome::Refused);
     EXPECT_TRUE(messages.empty()) << "the message waits for finish";
-    EXPECT_FALSE(exporter.finish());
+    EXPECT_EQ(exporter.finish(), Engine::Outcome::Refused);
     EXPECT_EQ(messages, std::vector<std::string>{"Cannot Export : " + path.string() + " (" + reason + ")"});
 
     std::map<std::string, std::string> after = hostTree(out);
@@ -244,8 +244,8 @@ TEST_F(ExportTest, UnwritableFolderGivesTheSystemsReason)
     fs::create_directory(out());
     fs::permissions(out(), fs::perms::owner_read | fs::perms::owner_exec);
     Export::Exporter exporter(out());
-    EXPECT_FALSE(exporter.contents(out(), 2));
-    EXPECT_FALSE(exporter.finish());
+    EXPECT_EQ(exporter.contents(out(), 2), Engine::Outcome::Refused);
+    EXPECT_EQ(exporter.finish(), Engine::Outcome::Refused);
     EXPECT_EQ(messages, std::vector<std::string>{"Cannot Export : " + (out() / "GAMES.INF").string() +
                                                  " (Permission denied)"});
 }
@@ -258,7 +258,7 @@ TEST_F(ExportTest, AnOlderFileIsReplacedNotWrittenThrough)
     writeFile(other, {'o', 'l', 'd'});
     fs::create_hard_link(other, out() / "LOADER");
     Export::Exporter exporter(out());
-    EXPECT_TRUE(exporter.contents(out(), 2));
+    EXPECT_EQ(exporter.contents(out(), 2), Engine::Outcome::Done);
     EXPECT_EQ(hostTree(out()).at("LOADER"), bytesOf("$.LOADER", 0x400));
     EXPECT_EQ(readFile(other), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(hostTree(out()).at("GAMES/MINE"), "m");
@@ -284,8 +284,8 @@ TEST_F(ExportTest, DamagedEntriesAreWrittenAsFarAsSoundAndNamed)
     Module1::writeLE(tail + Catalogue::kLength, 4, 0x1000);
 
     Export::Exporter exporter(out());
-    EXPECT_TRUE(exporter.contents(out(), 2));
-    EXPECT_TRUE(exporter.finish());
+    EXPECT_EQ(exporter.contents(out(), 2), Engine::Outcome::Done);
+    EXPECT_EQ(exporter.finish(), Engine::Outcome::Done);
     EXPECT_EQ(messages, std::vector<std::string>{
                             "Damaged Entries Exported In Part : $.X.LOOP, $.X.NOHUGO, $.X.SHARED, $.X.TAIL"});
     const auto tree = hostTree(out());
@@ -376,8 +376,8 @@ TEST_F(ExportTest, EveryNameALineCanCarryComesBackThroughExportAndImport)
     ASSERT_EQ(before.size(), 12u);
 
     Export::Exporter exporter(out());
-    ASSERT_TRUE(exporter.contents(out(), 2));
-    EXPECT_TRUE(exporter.finish());
+    ASSERT_EQ(exporter.contents(out(), 2), Engine::Outcome::Done);
+    EXPECT_EQ(exporter.finish(), Engine::Outcome::Done);
     const auto tree = hostTree(out());
     // No data file or folder has a name that the import passes over.
     for (const char *item : {"X", "X.INF", "X.INF_", "X.INF_.INF", "Y.INF_", "Y.INF_.INF", "A.DS_STORE_",
@@ -393,7 +393,7 @@ TEST_F(ExportTest, EveryNameALineCanCarryComesBackThroughExportAndImport)
         items.push_back(item.path());
     std::sort(items.begin(), items.end());
     for (const fs::path &item : items)
-        EXPECT_FALSE(Module2::ImportFile(2, item)) << item;
+        EXPECT_EQ(Module2::ImportFile(2, item), Engine::Outcome::Done) << item;
     EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_EQ(listing(), before);
 }
@@ -406,10 +406,10 @@ TEST_F(ExportTest, ANameHoldingALineEndIsNamedInTheMessage)
     setName("$.GAMES.EXF", "E\nF");
     fs::create_directory(out());
     Export::Exporter exporter(out());
-    EXPECT_TRUE(exporter.entry(out(), 2, Module2::GetPos(2, "A\nB"), true));
-    EXPECT_TRUE(exporter.entry(out(), 2, Module2::GetPos(2, "GAMES"), true));
+    EXPECT_EQ(exporter.entry(out(), 2, Module2::GetPos(2, "A\nB"), true), Engine::Outcome::Done);
+    EXPECT_EQ(exporter.entry(out(), 2, Module2::GetPos(2, "GAMES"), true), Engine::Outcome::Done);
     EXPECT_TRUE(messages.empty()) << "the message waits for finish";
-    EXPECT_TRUE(exporter.finish());
+    EXPECT_EQ(exporter.finish(), Engine::Outcome::Done);
     EXPECT_EQ(messages, std::vector<std::string>{"Line Ends In Names Exported As _ : $.A_B, $.GAMES.E_F"});
     const auto tree = hostTree(out());
     EXPECT_EQ(tree.at("A_B.INF"), "A_B        00001900 0000801F 00000010 WR \n");

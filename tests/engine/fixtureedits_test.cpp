@@ -8,7 +8,7 @@ namespace
 struct FixtureRow {
     const char *name;
     const char *file;
-    bool (*load)(const std::filesystem::path &);
+    Engine::Outcome (*load)(const std::filesystem::path &);
 };
 
 class FixtureEditsTest : public EditTest, public ::testing::WithParamInterface<FixtureRow>
@@ -20,7 +20,7 @@ protected:
             std::filesystem::path(TAVISK_FIXTURES_DIR) / "adfs" / GetParam().file;
         if (!std::filesystem::exists(file))
             GTEST_SKIP() << "fixture not found: " << file;
-        ASSERT_FALSE(GetParam().load(file));
+        ASSERT_EQ(GetParam().load(file), Engine::Outcome::Done);
     }
 };
 
@@ -41,7 +41,7 @@ TEST_P(FixtureEditsTest, EveryEditKeepsTheDiscConsistentAndTheOtherFilesIntact)
     if (made == -1) {
         EXPECT_EQ(ui.messages, std::vector<std::string>{"Directory Full"});
     } else {
-        EXPECT_FALSE(Module2::RenameFile("TAVNEW2", "TAVNEW", 2, false));
+        EXPECT_EQ(Module2::RenameFile("TAVNEW2", "TAVNEW", 2, false), Engine::Outcome::Done);
         Module2::SetTitle(made, "Made here");
         EXPECT_TRUE(TestSupport::discIsConsistent());
     }
@@ -52,14 +52,15 @@ TEST_P(FixtureEditsTest, EveryEditKeepsTheDiscConsistentAndTheOtherFilesIntact)
         Module2::SetFileAddr(2, name, "FFFF1900", "FFFF8023");
         Module2::SetFileAttr(2, name, true, true, false);
         EXPECT_TRUE(TestSupport::discIsConsistent());
-        EXPECT_FALSE(Module2::DeleteFile(2, name, false, false));
+        EXPECT_EQ(Module2::DeleteFile(2, name, false, false), Engine::Outcome::Done);
         EXPECT_TRUE(TestSupport::discIsConsistent());
     }
 
     const int dir = firstRootEntry(true);
     if (dir >= 0) {
         const std::string name = Module2::GetName(2, dir);
-        EXPECT_FALSE(Module2::DeleteDirectory(2, Module2::GetSector(2, name), name, true, true));
+        EXPECT_EQ(Module2::DeleteDirectory(2, Module2::GetSector(2, name), name, true, true),
+                  Engine::Outcome::Done);
         EXPECT_TRUE(TestSupport::discIsConsistent());
     }
 
@@ -96,7 +97,7 @@ TEST_F(BadCheckByteTest, TheFirstEditRenewsAWrongCheckByte)
         std::filesystem::path(TAVISK_FIXTURES_DIR) / "adfs" / "ide0_beebem_badmapcsum.dat";
     if (!std::filesystem::exists(file))
         GTEST_SKIP() << "fixture not found: " << file;
-    ASSERT_FALSE(Module2::LoadDisc_DAT(file));
+    ASSERT_EQ(Module2::LoadDisc_DAT(file), Engine::Outcome::Done);
     EXPECT_FALSE(TestSupport::discIsConsistent());
     EXPECT_NE(Module2::NewDirectory(2, "NEW"), -1);
     EXPECT_TRUE(TestSupport::discIsConsistent());

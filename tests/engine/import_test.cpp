@@ -105,7 +105,7 @@ TEST_F(ImportTest, ImportsAHostFileWithoutSidecar)
     // Garbage in the sectors the file will take: the tail of its last sector must come out zero.
     std::fill(Module1::DiscImg.begin() + 7 * 256, Module1::DiscImg.begin() + 9 * 256, 0xAA);
     const std::vector<uint8_t> data = bytesOf(300);
-    EXPECT_FALSE(Module2::ImportFile(2, hostFile(host(), "my file.txt", data)));
+    EXPECT_EQ(Module2::ImportFile(2, hostFile(host(), "my file.txt", data)), Engine::Outcome::Done);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(Module1::gDirty);
     EXPECT_FALSE(Module1::gRebuildTree);
@@ -131,7 +131,7 @@ TEST_F(ImportTest, FileSizesTakeWholeSectors)
     for (const auto &[name, size] : std::vector<std::pair<std::string, size_t>>{
              {"EMPTY", 0}, {"ONE", 1}, {"FULL", 256}, {"OVER", 257}}) {
         const int32_t before = Module1::FreeSpaceMap[0];
-        EXPECT_FALSE(Module2::ImportFile(2, hostFile(host(), name, bytesOf(size))));
+        EXPECT_EQ(Module2::ImportFile(2, hostFile(host(), name, bytesOf(size))), Engine::Outcome::Done);
         const auto e = entryIn(2, name);
         ASSERT_TRUE(e.has_value()) << name;
         EXPECT_EQ(e->length, size) << name;
@@ -149,8 +149,9 @@ TEST_F(ImportTest, AShorterSidecarLengthTakesOnlyTheSectorsItsEntryOwns)
     // The host file has four sectors of bytes; its sidecar records one sector's worth.
     const std::vector<uint8_t> data = bytesOf(1024);
     const int64_t freeBefore = FreeSpace::freeSectors();
-    EXPECT_FALSE(
-        Module2::ImportFile(2, hostFile(host(), "PART", data, "PART       00000000 00000000 00000100 WR")));
+    EXPECT_EQ(
+        Module2::ImportFile(2, hostFile(host(), "PART", data, "PART       00000000 00000000 00000100 WR")),
+        Engine::Outcome::Done);
     EXPECT_TRUE(messages.empty());
     const auto e = entryIn(2, "PART");
     ASSERT_TRUE(e.has_value());
@@ -174,9 +175,9 @@ TEST_F(ImportTest, AShorterSidecarLengthTakesOnlyTheSectorsItsEntryOwns)
 TEST_F(ImportTest, RegionThatFitsExactlyLeavesTheList)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.A 0 0 200\n$.B 0 0 100\n"));
-    ASSERT_FALSE(Module2::DeleteFile(2, "A", false, false));
+    ASSERT_EQ(Module2::DeleteFile(2, "A", false, false), Engine::Outcome::Done);
     ASSERT_EQ(Module1::FreeSpaceNum, 2);
-    EXPECT_FALSE(Module2::ImportFile(2, hostFile(host(), "C", bytesOf(512))));
+    EXPECT_EQ(Module2::ImportFile(2, hostFile(host(), "C", bytesOf(512))), Engine::Outcome::Done);
     EXPECT_EQ(entryIn(2, "C")->start, 7u);
     EXPECT_EQ(Module1::FreeSpaceNum, 1);
     EXPECT_EQ(Module1::GetByte(0x1FE, 0xFF), 3);
@@ -212,7 +213,7 @@ TEST_P(ImportWithSidecar, TakesTheCatalogueFieldsFromTheSidecar)
 {
     const SidecarCase &c = GetParam();
     const std::vector<uint8_t> data = bytesOf(c.hostLength, 3);
-    EXPECT_FALSE(Module2::ImportFile(2, hostFile(host(), c.hostName, data, c.sidecar)));
+    EXPECT_EQ(Module2::ImportFile(2, hostFile(host(), c.hostName, data, c.sidecar)), Engine::Outcome::Done);
     EXPECT_TRUE(messages.empty());
     const auto e = entryIn(TestSupport::directorySector(c.directory), c.entryName);
     ASSERT_TRUE(e.has_value());
@@ -300,8 +301,9 @@ TEST_F(ImportTest, DfsLetterFindsItsDirectoryWhateverItsCase)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.B/\n$.C 0 0 10\n"));
     Module1::gRebuildTree = false;
-    EXPECT_FALSE(
-        Module2::ImportFile(2, hostFile(host(), "GAME", bytesOf(16), "b.GAME     001900 008023 000010")));
+    EXPECT_EQ(
+        Module2::ImportFile(2, hostFile(host(), "GAME", bytesOf(16), "b.GAME     001900 008023 000010")),
+        Engine::Outcome::Done);
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(Module1::gRebuildTree);
     EXPECT_EQ(Catalogue::entryCount(2), 2);
@@ -312,8 +314,9 @@ TEST_F(ImportTest, LetterDirectoryStaysWhenTheFileNoLongerFits)
 {
     // 640 sectors, 633 free: leave 6, enough for a 2-sector file but not after a 5-sector directory.
     ASSERT_TRUE(TestSupport::buildImage("$.BIG 0 0 27300\n", 640));
-    EXPECT_TRUE(
-        Module2::ImportFile(2, hostFile(host(), "GAME", bytesOf(512), "B.GAME     001900 008023 000200")));
+    EXPECT_EQ(
+        Module2::ImportFile(2, hostFile(host(), "GAME", bytesOf(512), "B.GAME     001900 008023 000200")),
+        Engine::Outcome::Refused);
     EXPECT_EQ(messages, std::vector<std::string>{"Not Enough Free Contiguous Space on Disc"});
     EXPECT_TRUE(Module1::gRebuildTree);
     const int32_t b = TestSupport::directorySector("$.B");
@@ -349,7 +352,7 @@ TEST_P(ImportRefusal, RefusesWithItsMessageAndChangesNothing)
     const fs::path item = GetParam().setup(host());
     Module1::gDirty = false;
     const std::vector<uint8_t> before(Module1::DiscImg);
-    EXPECT_TRUE(Module2::ImportFile(2, item));
+    EXPECT_EQ(Module2::ImportFile(2, item), Engine::Outcome::Refused);
     EXPECT_EQ(messages, std::vector<std::string>{GetParam().message});
     EXPECT_TRUE(Module1::DiscImg == before);
     EXPECT_FALSE(Module1::gDirty);
@@ -479,11 +482,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ImportTest, RefusesADamagedDestination)
 {
-    ASSERT_FALSE(Module2::ImportFile(2, hostFile(host(), "DATA", bytesOf(1280))));
+    ASSERT_EQ(Module2::ImportFile(2, hostFile(host(), "DATA", bytesOf(1280))), Engine::Outcome::Done);
     messages.clear();
     const std::vector<uint8_t> before(Module1::DiscImg);
     // Sector 7 holds the file's bytes, not a directory.
-    EXPECT_TRUE(Module2::ImportFile(7, hostFile(host(), "NEW", bytesOf(16))));
+    EXPECT_EQ(Module2::ImportFile(7, hostFile(host(), "NEW", bytesOf(16))), Engine::Outcome::Refused);
     EXPECT_EQ(messages, std::vector<std::string>{"Cannot Change a Damaged Directory"});
     EXPECT_TRUE(Module1::DiscImg == before);
 }
@@ -492,13 +495,13 @@ TEST_F(ImportTest, PassesOverSidecarsAndFolderRecords)
 {
     const std::vector<uint8_t> before(Module1::DiscImg);
     for (const char *name : {".DS_Store", "notes.inf", "NOTES.INF"})
-        EXPECT_FALSE(Module2::ImportFile(2, hostFile(host(), name, bytesOf(16))));
+        EXPECT_EQ(Module2::ImportFile(2, hostFile(host(), name, bytesOf(16))), Engine::Outcome::Done);
     fs::create_directories(host() / "OLD.INF");
-    EXPECT_FALSE(Module2::ImportFile(2, host() / "OLD.INF"));
+    EXPECT_EQ(Module2::ImportFile(2, host() / "OLD.INF"), Engine::Outcome::Done);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(Module1::DiscImg == before);
     EXPECT_FALSE(Module1::gDirty);
-    EXPECT_FALSE(Module2::ImportFile(2, hostFile(host(), "NEXT", bytesOf(16))));
+    EXPECT_EQ(Module2::ImportFile(2, hostFile(host(), "NEXT", bytesOf(16))), Engine::Outcome::Done);
     EXPECT_TRUE(entryIn(2, "NEXT").has_value());
 }
 
@@ -514,7 +517,7 @@ TEST_F(ImportTest, ImportsANestedFolderWithItsSidecars)
     hostFile(games, ".DS_Store", bytesOf(40));
 
     // A folder handed over with a trailing separator is the same folder.
-    EXPECT_FALSE(Module2::ImportFile(2, games / ""));
+    EXPECT_EQ(Module2::ImportFile(2, games / ""), Engine::Outcome::Done);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(Module1::gRebuildTree);
 
@@ -542,7 +545,7 @@ TEST_F(ImportTest, ImportsANestedFolderWithItsSidecars)
 
 TEST_F(ImportTest, EmptyFolderWithSidecarBecomesAnEmptyDirectory)
 {
-    EXPECT_FALSE(Module2::ImportFile(2, hostFolder(host(), "EMPTY", "EMPTY      DLR ")));
+    EXPECT_EQ(Module2::ImportFile(2, hostFolder(host(), "EMPTY", "EMPTY      DLR ")), Engine::Outcome::Done);
     const int32_t d = TestSupport::directorySector("$.EMPTY");
     ASSERT_GE(d, 0);
     EXPECT_EQ(Catalogue::entryCount(d), 0);
@@ -554,7 +557,7 @@ TEST_F(ImportTest, FolderStopsAtTheFirstRefusedItem)
     hostFile(top, "A", bytesOf(16));
     hostFile(top, "B", bytesOf(16), "B          0000G900 00000000 00000010 WR");
     hostFile(top, "C", bytesOf(16));
-    EXPECT_TRUE(Module2::ImportFile(2, top));
+    EXPECT_EQ(Module2::ImportFile(2, top), Engine::Outcome::Refused);
     EXPECT_EQ(messages, std::vector<std::string>{"Bad .INF File : B.INF"});
     const int32_t d = TestSupport::directorySector("$.TOP");
     EXPECT_TRUE(entryIn(d, "A").has_value());
@@ -572,7 +575,7 @@ TEST_F(ImportTest, FolderOfMoreItemsThanADirectoryHoldsStopsAtTheFortyEighth)
                  i % 2 ? std::optional<std::string>(name + "        00000000 00000000 00000010 WR")
                        : std::nullopt);
     }
-    EXPECT_TRUE(Module2::ImportFile(2, many));
+    EXPECT_EQ(Module2::ImportFile(2, many), Engine::Outcome::Refused);
     EXPECT_EQ(messages, std::vector<std::string>{"Directory Full"});
     const int32_t d = TestSupport::directorySector("$.MANY");
     EXPECT_EQ(Catalogue::entryCount(d), 47);
@@ -584,7 +587,7 @@ TEST_F(ImportTest, SubFolderWithoutSidecarIsNamedInTheMessage)
     const fs::path top = hostFolder(host(), "TOP", "TOP        DR");
     fs::create_directories(top / "INNER");
     hostFile(top, "Z", bytesOf(16));
-    EXPECT_TRUE(Module2::ImportFile(2, top));
+    EXPECT_EQ(Module2::ImportFile(2, top), Engine::Outcome::Refused);
     EXPECT_EQ(messages, std::vector<std::string>{"No .INF File for Folder : INNER"});
     EXPECT_EQ(Catalogue::entryCount(TestSupport::directorySector("$.TOP")), 0);
 }
@@ -594,7 +597,7 @@ TEST_F(ImportTest, FolderThatLinksBackToItselfIsRefused)
     const fs::path loop = hostFolder(host(), "LOOP", "LOOP       DR");
     fs::create_directory_symlink(loop, loop / "INNER");
     writeText(loop / "INNER.INF", "INNER      DR");
-    EXPECT_TRUE(Module2::ImportFile(2, loop));
+    EXPECT_EQ(Module2::ImportFile(2, loop), Engine::Outcome::Refused);
     EXPECT_EQ(messages, std::vector<std::string>{"Folder Contains Itself : INNER"});
     const int32_t d = TestSupport::directorySector("$.LOOP");
     ASSERT_GE(d, 0);
@@ -670,13 +673,14 @@ TEST_P(ImportRoundTrip, CatalogueNameComesBackThroughTheHost)
     const fs::path out = tempPath("out");
     hostFile(out, hostName, data);
     std::string error;
-    ASSERT_TRUE(
-        InfSidecar::writeSidecar(out / (hostName + ".INF"), InfSidecar::entryLine(2, slot, false), error));
+    ASSERT_EQ(
+        InfSidecar::writeSidecar(out / (hostName + ".INF"), InfSidecar::entryLine(2, slot, false), error),
+        Engine::Outcome::Done);
     EXPECT_EQ((out / hostName).parent_path(), out);
 
     const int32_t back = Module2::NewDirectory(2, "BACK");
     ASSERT_GE(back, 0);
-    EXPECT_FALSE(Module2::ImportFile(back, out / hostName));
+    EXPECT_EQ(Module2::ImportFile(back, out / hostName), Engine::Outcome::Done);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(Catalogue::entryCount(back), 1);
     EXPECT_EQ(Module2::GetName(back, 0), c.catalogueName);

@@ -14,7 +14,7 @@ namespace
 
 enum class Layout { ADF, ADL, DAT };
 
-bool load(Layout layout, const fs::path &file)
+Engine::Outcome load(Layout layout, const fs::path &file)
 {
     switch (layout) {
     case Layout::ADF:
@@ -24,10 +24,10 @@ bool load(Layout layout, const fs::path &file)
     case Layout::DAT:
         return Module2::LoadDisc_DAT(file);
     }
-    return true;
+    return Engine::Outcome::Refused;
 }
 
-bool save(Layout layout, const fs::path &file)
+Engine::Outcome save(Layout layout, const fs::path &file)
 {
     switch (layout) {
     case Layout::ADF:
@@ -37,7 +37,7 @@ bool save(Layout layout, const fs::path &file)
     case Layout::DAT:
         return Module2::SaveDisc_DAT(file);
     }
-    return true;
+    return Engine::Outcome::Refused;
 }
 
 struct FixtureCase {
@@ -82,7 +82,8 @@ TEST_P(RealImages, OpenReadsTheRootCatalogue)
 {
     const FixtureCase &c = GetParam();
     Module1::gDirty = true;
-    ASSERT_FALSE(load(c.layout, fixture(c.file))) << (messages.empty() ? "" : messages[0]);
+    ASSERT_EQ(load(c.layout, fixture(c.file)), Engine::Outcome::Done)
+        << (messages.empty() ? "" : messages[0]);
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(Module1::gDirty);
     EXPECT_EQ(FreeSpace::discSectors(), c.discSectors);
@@ -98,17 +99,17 @@ TEST_P(RealImages, OpenReadsTheRootCatalogue)
 TEST_P(RealImages, SaveThenReopenGivesTheSameDisc)
 {
     const FixtureCase &c = GetParam();
-    ASSERT_FALSE(load(c.layout, fixture(c.file)));
+    ASSERT_EQ(load(c.layout, fixture(c.file)), Engine::Outcome::Done);
     const std::vector<uint8_t> opened(Module1::DiscImg);
     const std::string ext = c.layout == Layout::ADF ? ".adf" : c.layout == Layout::ADL ? ".adl" : ".dat";
     for (bool padOption : {true, false}) {
         pad = padOption;
         const fs::path out = tempPath(std::string("saved") + (padOption ? "-pad" : "") + ext);
         Module1::gDirty = true;
-        ASSERT_FALSE(save(c.layout, out));
+        ASSERT_EQ(save(c.layout, out), Engine::Outcome::Done);
         EXPECT_FALSE(Module1::gDirty);
         EXPECT_EQ(Module1::DiscImg, opened) << "saving changes nothing in memory";
-        ASSERT_FALSE(load(c.layout, out));
+        ASSERT_EQ(load(c.layout, out), Engine::Outcome::Done);
         std::vector<uint8_t> expected = opened;
         if (!padOption && c.layout != Layout::ADL) {
             // Without padding the free space at the end of the disc is not written; it reads back as zeros.
@@ -146,9 +147,9 @@ TEST_F(EngineTest, FixtureFilesReadBackWhereTheyWereWritten)
     for (const char *name : {"S160_test.adf", "L640_test.adl", "CompactWelcome.adl"}) {
         const fs::path in = fixture(name);
         const bool adl = in.extension() == ".adl";
-        ASSERT_FALSE(adl ? Module2::LoadDisc_ADL(in) : Module2::LoadDisc_ADF(in));
+        ASSERT_EQ(adl ? Module2::LoadDisc_ADL(in) : Module2::LoadDisc_ADF(in), Engine::Outcome::Done);
         const fs::path out = tempPath(name);
-        ASSERT_FALSE(adl ? Module2::SaveDisc_ADL(out) : Module2::SaveDisc_ADF(out));
+        ASSERT_EQ(adl ? Module2::SaveDisc_ADL(out) : Module2::SaveDisc_ADF(out), Engine::Outcome::Done);
         std::vector<uint8_t> written = readFile(out);
         const std::vector<uint8_t> original = readFile(in);
         // A 160K disc loads into a 320K block: the tail beyond the disc is zero.
@@ -194,7 +195,7 @@ TEST_F(EngineTest, RefusedFilesKeepTheOpenImage)
     };
     for (const auto &c : cases) {
         messages.clear();
-        EXPECT_TRUE(load(c.layout, c.file)) << c.file;
+        EXPECT_EQ(load(c.layout, c.file), Engine::Outcome::Refused) << c.file;
         ASSERT_EQ(messages.size(), 1u) << c.file;
         EXPECT_EQ(messages[0], c.message);
         EXPECT_EQ(Module1::DiscImg, before) << c.file;
@@ -211,7 +212,7 @@ TEST_F(EngineTest, SaveIntoReadOnlyFolderKeepsTheChangeFlag)
     const fs::path folder = tempPath("ro");
     fs::create_directory(folder);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_TRUE(Module2::SaveDisc_ADF(folder / "x.adf"));
+    EXPECT_EQ(Module2::SaveDisc_ADF(folder / "x.adf"), Engine::Outcome::Refused);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Cannot Save Disc Image : x.adf", 0), 0u) << messages[0];
     EXPECT_TRUE(Module1::gDirty);
@@ -226,7 +227,7 @@ TEST_F(EngineTest, SaveOverAFolderFailsWithAMessage)
     fs::create_directories(folder / "inside");
     for (Layout layout : {Layout::ADF, Layout::ADL, Layout::DAT}) {
         messages.clear();
-        EXPECT_TRUE(save(layout, folder));
+        EXPECT_EQ(save(layout, folder), Engine::Outcome::Refused);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0], "Cannot Save Disc Image : taken.adf (a folder is in the way)");
         EXPECT_TRUE(Module1::gDirty);
@@ -257,7 +258,7 @@ TEST_F(EngineTest, SaveThroughASymbolicLinkReplacesItsTargetAndKeepsTheLink)
     ASSERT_TRUE(TestSupport::buildImage("$.NEW 1900 801F 300", 1280));
     Module1::gDirty = true;
 
-    ASSERT_FALSE(ImageFile::save(tempPath("link.adf")));
+    ASSERT_EQ(ImageFile::save(tempPath("link.adf")), Engine::Outcome::Done);
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(Module1::gDirty);
     ASSERT_TRUE(fs::is_symlink(fs::symlink_status(tempPath("link.adf"))));
@@ -287,7 +288,7 @@ TEST_P(SaveKeepsTheMode, OfTheFileItReplaces)
     writeFile(file, std::vector<uint8_t>(1000, 0xEE));
     fs::permissions(file, GetParam().mode);
     Module3::NewDisc(80, 2, 16);
-    ASSERT_FALSE(ImageFile::save(file));
+    ASSERT_EQ(ImageFile::save(file), Engine::Outcome::Done);
     EXPECT_EQ(fs::status(file).permissions(), GetParam().mode);
     EXPECT_EQ(readFile(file), ImageFile::interleave(Module1::DiscImg));
 }
@@ -354,17 +355,17 @@ TEST_P(FailedSave, LeavesTheOldFileByteForByteAndNoTemporaryFile)
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     Module3::NewDisc(40, 1, 16);
     Module1::gDirty = true;
-    bool failed = false;
+    Engine::Outcome outcome = Engine::Outcome::Done;
     if (std::string(c.name) == "ReadOnlyFolder") {
         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-        failed = ImageFile::save(file);
+        outcome = ImageFile::save(file);
         fs::permissions(folder, fs::perms::owner_all);
     } else {
         // The first 64K of the 160K image are written, then the file system refuses the rest.
         const FileSizeLimit limit(64 * 1024);
-        failed = ImageFile::save(file);
+        outcome = ImageFile::save(file);
     }
-    EXPECT_TRUE(failed);
+    EXPECT_EQ(outcome, Engine::Outcome::Refused);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], std::string("Cannot Save Disc Image : disc.adf (") + c.reason + ")");
     EXPECT_TRUE(Module1::gDirty);
@@ -393,13 +394,13 @@ TEST_F(EngineTest, AdlInterleaveRunsSideBySideTrackByTrack)
     std::vector<uint8_t> file = numberedSectors(2560);
     makeImage(file, 2560);
     writeFile(tempPath("n.adl"), file);
-    ASSERT_FALSE(Module2::LoadDisc_ADL(tempPath("n.adl")));
+    ASSERT_EQ(Module2::LoadDisc_ADL(tempPath("n.adl")), Engine::Outcome::Done);
     // File track 1 (sectors 16..31) is logical track 80.
     EXPECT_TRUE(
         std::equal(file.begin() + 16 * 256, file.begin() + 32 * 256, Module1::DiscImg.begin() + 80 * 4096));
     EXPECT_TRUE(
         std::equal(file.begin() + 32 * 256, file.begin() + 48 * 256, Module1::DiscImg.begin() + 1 * 4096));
-    ASSERT_FALSE(Module2::SaveDisc_ADL(tempPath("m.adl")));
+    ASSERT_EQ(Module2::SaveDisc_ADL(tempPath("m.adl")), Engine::Outcome::Done);
     EXPECT_EQ(readFile(tempPath("m.adl")), file);
 }
 
@@ -408,17 +409,17 @@ TEST_F(EngineTest, AdlPartialSectorAndShortFiles)
     std::vector<uint8_t> file = numberedSectors(2560);
     makeImage(file, 2560);
     writeFile(tempPath("full.adl"), file);
-    ASSERT_FALSE(Module2::LoadDisc_ADL(tempPath("full.adl")));
+    ASSERT_EQ(Module2::LoadDisc_ADL(tempPath("full.adl")), Engine::Outcome::Done);
     const std::vector<uint8_t> full(Module1::DiscImg);
     file.push_back(0xAB);
     writeFile(tempPath("plus.adl"), file);
-    ASSERT_FALSE(Module2::LoadDisc_ADL(tempPath("plus.adl")));
+    ASSERT_EQ(Module2::LoadDisc_ADL(tempPath("plus.adl")), Engine::Outcome::Done);
     EXPECT_EQ(Module1::DiscImg, full);
 
     // 1,280 sectors fill logical tracks 0-39 and 80-119.
     file.resize(1280 * 256);
     writeFile(tempPath("half.adl"), file);
-    ASSERT_FALSE(Module2::LoadDisc_ADL(tempPath("half.adl")));
+    ASSERT_EQ(Module2::LoadDisc_ADL(tempPath("half.adl")), Engine::Outcome::Done);
     EXPECT_TRUE(std::equal(full.begin(), full.begin() + 40 * 4096, Module1::DiscImg.begin()));
     EXPECT_TRUE(std::equal(full.begin() + 80 * 4096, full.begin() + 120 * 4096,
                            Module1::DiscImg.begin() + 80 * 4096));
@@ -524,14 +525,14 @@ TEST_F(ImageFiles, AnAdlDiscOfAnySizeIsInterleavedOverItsWholeFile)
     const fs::path file = hostImage("m512.adl", real);
 
     Module3::NewDisc(40, 1, 16);
-    ASSERT_FALSE(ImageFile::load(file)) << messages.front();
+    ASSERT_EQ(ImageFile::load(file), Engine::Outcome::Done) << messages.front();
     EXPECT_EQ(FreeSpace::discSectors(), 1024);
     for (const char *dir : {"$.GAMES", "$.GAMES.SAVED", "$.TEXT"})
         EXPECT_GE(TestSupport::directorySector(dir), 0) << dir;
     EXPECT_EQ(TestSupport::allFiles(), files);
     EXPECT_TRUE(TestSupport::discIsConsistent());
 
-    ASSERT_FALSE(ImageFile::save(tempPath("again.adl")));
+    ASSERT_EQ(ImageFile::save(tempPath("again.adl")), Engine::Outcome::Done);
     EXPECT_EQ(readFile(tempPath("again.adl")), real);
     EXPECT_TRUE(messages.empty());
 }
@@ -560,12 +561,12 @@ TEST_P(AdlSaves, ReopenAsTheSameDisc)
     Module1::gDirty = true;
 
     pad = false; // the interleaved file holds the whole layout whatever the option
-    ASSERT_FALSE(ImageFile::save(tempPath(c.name)));
+    ASSERT_EQ(ImageFile::save(tempPath(c.name)), Engine::Outcome::Done);
     EXPECT_FALSE(Module1::gDirty);
     const std::vector<uint8_t> written = readFile(tempPath(c.name));
     EXPECT_EQ(written, interleavedFile(Module1::DiscImg));
 
-    ASSERT_FALSE(ImageFile::load(tempPath(c.name)));
+    ASSERT_EQ(ImageFile::load(tempPath(c.name)), Engine::Outcome::Done);
     EXPECT_EQ(Module1::DiscImg.size(), 655360u);
     EXPECT_TRUE(std::equal(disc.begin(), disc.end(), Module1::DiscImg.begin()));
     EXPECT_TRUE(allZero(Module1::DiscImg.begin() + c.sectors * 256, Module1::DiscImg.end()));
@@ -596,19 +597,19 @@ TEST_F(ImageFiles, ADiscLargerThanTheAdlLayoutReadsItsFileAndSavesOnlyWhileTheRe
     const fs::path file = hostImage("dosplus.adl", real);
 
     Module3::NewDisc(40, 1, 16);
-    ASSERT_FALSE(ImageFile::load(file)) << messages.front();
+    ASSERT_EQ(ImageFile::load(file), Engine::Outcome::Done) << messages.front();
     EXPECT_EQ(FreeSpace::discSectors(), 2720);
     EXPECT_EQ(Module1::FreeSpaceNum, 0);
     ASSERT_EQ(Module1::DiscImg.size(), 2720u * 256);
     EXPECT_TRUE(allZero(Module1::DiscImg.begin() + 2560 * 256, Module1::DiscImg.end()));
     EXPECT_EQ(TestSupport::allFiles(), files);
-    ASSERT_FALSE(ImageFile::save(tempPath("again.adl")));
+    ASSERT_EQ(ImageFile::save(tempPath("again.adl")), Engine::Outcome::Done);
     EXPECT_EQ(readFile(tempPath("again.adl")), real);
 
     // Once something lies beyond the layout, the ".adl" file would lose it: refused, nothing written.
     Module1::putByte(2719 * 256 + 255, 1);
     Module1::gDirty = true;
-    EXPECT_TRUE(ImageFile::save(tempPath("lost.ADL")));
+    EXPECT_EQ(ImageFile::save(tempPath("lost.ADL")), Engine::Outcome::Refused);
     EXPECT_EQ(messages,
               std::vector<std::string>{"Disc Too Large for an .adl File : lost.ADL (save it as .dat)"});
     EXPECT_FALSE(fs::exists(tempPath("lost.ADL")));
@@ -617,7 +618,7 @@ TEST_F(ImageFiles, ADiscLargerThanTheAdlLayoutReadsItsFileAndSavesOnlyWhileTheRe
     // In sector order it keeps every sector.
     messages.clear();
     pad = true;
-    ASSERT_FALSE(ImageFile::save(tempPath("whole.dat")));
+    ASSERT_EQ(ImageFile::save(tempPath("whole.dat")), Engine::Outcome::Done);
     EXPECT_EQ(readFile(tempPath("whole.dat")), Module1::DiscImg);
     EXPECT_TRUE(messages.empty());
 }
@@ -635,10 +636,10 @@ TEST_F(ImageFiles, OtherNamesHoldTheSectorsInOrderAtEverySize)
     for (const char *name : {"l.dat", "l.adf", "L.ADF", "l.img"}) {
         const fs::path file = hostImage(std::string("in-") + name, disc);
         Module3::NewDisc(40, 1, 16);
-        ASSERT_FALSE(ImageFile::load(file)) << name << ": " << messages.front();
+        ASSERT_EQ(ImageFile::load(file), Engine::Outcome::Done) << name << ": " << messages.front();
         EXPECT_EQ(Module1::DiscImg, disc) << name;
         EXPECT_EQ(TestSupport::allFiles(), files) << name;
-        ASSERT_FALSE(ImageFile::save(tempPath(name)));
+        ASSERT_EQ(ImageFile::save(tempPath(name)), Engine::Outcome::Done);
         EXPECT_EQ(readFile(tempPath(name)), disc) << name;
     }
     EXPECT_TRUE(messages.empty());
@@ -662,7 +663,7 @@ TEST_F(ImageFiles, RefusedFilesThroughTheRule)
     };
     for (const auto &c : cases) {
         messages.clear();
-        EXPECT_TRUE(ImageFile::load(c.file)) << c.file;
+        EXPECT_EQ(ImageFile::load(c.file), Engine::Outcome::Refused) << c.file;
         EXPECT_EQ(messages, std::vector<std::string>{c.message});
         EXPECT_EQ(Module1::DiscImg, before) << c.file;
     }
@@ -673,7 +674,7 @@ TEST_F(EngineTest, AdfShortFilesFillWhatTheyCover)
     std::vector<uint8_t> bytes = numberedSectors(640);
     makeImage(bytes, 640);
     writeFile(tempPath("s.adf"), bytes);
-    ASSERT_FALSE(Module2::LoadDisc_ADF(tempPath("s.adf")));
+    ASSERT_EQ(Module2::LoadDisc_ADF(tempPath("s.adf")), Engine::Outcome::Done);
     EXPECT_EQ(Module1::DiscImg.size(), 327680u);
     EXPECT_EQ(FreeSpace::discSectors(), 640);
     EXPECT_TRUE(std::all_of(Module1::DiscImg.begin() + 640 * 256, Module1::DiscImg.end(),
@@ -681,7 +682,7 @@ TEST_F(EngineTest, AdfShortFilesFillWhatTheyCover)
 
     bytes.resize(10 * 256 + 17);
     writeFile(tempPath("odd.adf"), bytes);
-    ASSERT_FALSE(Module2::LoadDisc_ADF(tempPath("odd.adf")));
+    ASSERT_EQ(Module2::LoadDisc_ADF(tempPath("odd.adf")), Engine::Outcome::Done);
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), Module1::DiscImg.begin()));
     EXPECT_TRUE(std::all_of(Module1::DiscImg.begin() + 10 * 256 + 17, Module1::DiscImg.begin() + 11 * 256,
                             [](uint8_t b) { return b == 0; }));
@@ -693,12 +694,12 @@ TEST_F(EngineTest, DatLongerThanItsDiscLoadsAsTheDisc)
     makeImage(bytes, 4224);
     writeFile(tempPath("long.dat"), bytes);
     Module1::gDirty = true;
-    ASSERT_FALSE(Module2::LoadDisc_DAT(tempPath("long.dat")));
+    ASSERT_EQ(Module2::LoadDisc_DAT(tempPath("long.dat")), Engine::Outcome::Done);
     EXPECT_FALSE(Module1::gDirty);
     EXPECT_EQ(Module1::DiscImg.size(), 4224u * 256);
     EXPECT_EQ(ui.busy, (std::vector<bool>{true, false}));
     pad = true;
-    ASSERT_FALSE(Module2::SaveDisc_DAT(tempPath("out.dat")));
+    ASSERT_EQ(Module2::SaveDisc_DAT(tempPath("out.dat")), Engine::Outcome::Done);
     EXPECT_EQ(readFile(tempPath("out.dat")).size(), 4224u * 256);
 }
 
@@ -706,10 +707,10 @@ TEST_F(EngineTest, UnpaddedSaveStopsAtTheLastFreeRegionOnly)
 {
     Module3::NewDisc(40, 1, 16);
     pad = false;
-    ASSERT_FALSE(Module2::SaveDisc_ADF(tempPath("blank.adf")));
+    ASSERT_EQ(Module2::SaveDisc_ADF(tempPath("blank.adf")), Engine::Outcome::Done);
     EXPECT_EQ(readFile(tempPath("blank.adf")).size(), 1792u);
     pad = true;
-    ASSERT_FALSE(Module2::SaveDisc_ADF(tempPath("blankpad.adf")));
+    ASSERT_EQ(Module2::SaveDisc_ADF(tempPath("blankpad.adf")), Engine::Outcome::Done);
     EXPECT_EQ(readFile(tempPath("blankpad.adf")).size(), 163840u);
 
     // A full disc, and a disc whose only free space is in the middle: every used sector is written.
@@ -717,13 +718,13 @@ TEST_F(EngineTest, UnpaddedSaveStopsAtTheLastFreeRegionOnly)
     Module1::putByte(640 * 256 - 1, 0x77);
     Module1::FreeSpaceNum = 0;
     Module2::writeFreeSpaceMap();
-    ASSERT_FALSE(Module2::SaveDisc_ADF(tempPath("full.adf")));
+    ASSERT_EQ(Module2::SaveDisc_ADF(tempPath("full.adf")), Engine::Outcome::Done);
     EXPECT_EQ(readFile(tempPath("full.adf")).size(), 163840u);
     Module1::FreeSpaceMap[0] = 100;
     Module1::FreeSpaceLen[0] = 20;
     Module1::FreeSpaceNum = 1;
     Module2::writeFreeSpaceMap();
-    ASSERT_FALSE(Module2::SaveDisc_DAT(tempPath("middle.dat")));
+    ASSERT_EQ(Module2::SaveDisc_DAT(tempPath("middle.dat")), Engine::Outcome::Done);
     const std::vector<uint8_t> middle = readFile(tempPath("middle.dat"));
     ASSERT_EQ(middle.size(), 163840u);
     EXPECT_EQ(middle.back(), 0x77);

@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(NewDirectoryTest, SkipsAFreeRegionTooSmallForFiveSectors)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.A 0 0 400\n$.B 0 0 100\n$.C 0 0 500\n$.D 0 0 100"));
-    ASSERT_FALSE(Module2::DeleteFile(2, "A", false, false));
-    ASSERT_FALSE(Module2::DeleteFile(2, "C", false, false));
+    ASSERT_EQ(Module2::DeleteFile(2, "A", false, false), Engine::Outcome::Done);
+    ASSERT_EQ(Module2::DeleteFile(2, "C", false, false), Engine::Outcome::Done);
     ASSERT_EQ(freeRegions(), (Regions{{7, 4}, {12, 5}, {18, 2542}}));
     EXPECT_EQ(Module2::NewDirectory(2, "NEW"), 12);
     EXPECT_EQ(freeRegions(), (Regions{{7, 4}, {18, 2542}}));

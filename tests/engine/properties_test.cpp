@@ -158,8 +158,8 @@ TEST_F(PropertiesTest, EditsOfABlockWithoutTheMarkerAreRefused)
     Module2::SetTitle(7, "T");
     Module2::SetFileAddr(7, "X", "0", "0");
     Module2::SetFileAttr(7, "X", true, true, true);
-    EXPECT_TRUE(Module2::RenameFile("Y", "X", 7, false));
-    EXPECT_TRUE(Module2::DeleteFile(7, "X", false, false));
+    EXPECT_EQ(Module2::RenameFile("Y", "X", 7, false), Engine::Outcome::Refused);
+    EXPECT_EQ(Module2::DeleteFile(7, "X", false, false), Engine::Outcome::Refused);
     EXPECT_EQ(ui.messages, std::vector<std::string>(5, "Cannot Change a Damaged Directory"));
     EXPECT_EQ(Module1::DiscImg, before);
 }

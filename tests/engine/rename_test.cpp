@@ -16,7 +16,7 @@ TEST_F(RenameTest, MovesTheEntryToItsPlaceInNameOrderWithANewSequenceNumber)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.APPLE 0 0 1\n$.MANGO 0 0 1\n$.ZEBRA 1900 801F 345"));
     const std::vector<uint8_t> fields = bytesAt(Catalogue::entryOffset(2, 2) + 10, 15);
-    EXPECT_FALSE(Module2::RenameFile("BANANA", "zebra", 2, false));
+    EXPECT_EQ(Module2::RenameFile("BANANA", "zebra", 2, false), Engine::Outcome::Done);
     EXPECT_EQ(catalogueNames(2), (std::vector<std::string>{"APPLE", "BANANA", "MANGO"}));
     const int64_t e = Catalogue::entryOffset(2, 1);
     EXPECT_EQ(bytesAt(e + 10, 15), fields);
@@ -39,7 +39,7 @@ class RenameAcceptedTest : public EditTest, public ::testing::WithParamInterface
 TEST_P(RenameAcceptedTest, StoresTheTrimmedAndCutName)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.OLD 0 0 1"));
-    EXPECT_FALSE(Module2::RenameFile(GetParam().typed, "OLD", 2, false));
+    EXPECT_EQ(Module2::RenameFile(GetParam().typed, "OLD", 2, false), Engine::Outcome::Done);
     EXPECT_EQ(Module2::GetName(2, 0), GetParam().stored);
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -69,7 +69,7 @@ TEST_P(RenameRefusalTest, ShowsItsMessageAndChangesNothing)
     ASSERT_TRUE(
         TestSupport::buildImage("$.GAMES/\n$.LIB/ LWR\n$.FILE 0 0 1\n$.SAFE 0 0 1 LR\n$.ABCDEFGHIJ 0 0 1"));
     const std::vector<uint8_t> before(Module1::DiscImg);
-    EXPECT_TRUE(Module2::RenameFile(row.typed, row.old, 2, false));
+    EXPECT_EQ(Module2::RenameFile(row.typed, row.old, 2, false), Engine::Outcome::Refused);
     if (*row.message)
         EXPECT_EQ(ui.messages, std::vector<std::string>{row.message});
     else
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RenameTest, ForceRenamesALockedEntryAndKeepsItsAttributes)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.SAFE 0 0 1 LR"));
-    EXPECT_FALSE(Module2::RenameFile("AB", "SAFE", 2, true));
+    EXPECT_EQ(Module2::RenameFile("AB", "SAFE", 2, true), Engine::Outcome::Done);
     const int64_t e = Catalogue::entryOffset(2, 0);
     EXPECT_EQ(Module2::GetName(2, 0), "AB");
     EXPECT_EQ(Module4::FileAttr(e), "LR");
@@ -115,7 +115,7 @@ TEST_F(RenameTest, SucceedsInAFullDirectory)
     for (int i = 0; i < 47; ++i)
         lines += "$.F" + std::to_string(100 + i) + " 0 0 0\n";
     ASSERT_TRUE(TestSupport::buildImage(lines));
-    EXPECT_FALSE(Module2::RenameFile("A", "F146", 2, false));
+    EXPECT_EQ(Module2::RenameFile("A", "F146", 2, false), Engine::Outcome::Done);
     EXPECT_EQ(Module2::GetName(2, 0), "A");
     EXPECT_EQ(Module2::GetName(2, 46), "F145");
 }
@@ -124,7 +124,7 @@ TEST_F(RenameTest, ADirectoryTakesItsNewNameIntoItsOwnBlock)
 {
     ASSERT_TRUE(TestSupport::buildImage("$.GAMES.ELITE 0 0 100"));
     const int32_t d = TestSupport::directorySector("$.GAMES");
-    EXPECT_FALSE(Module2::RenameFile("PLAY", "GAMES", 2, false));
+    EXPECT_EQ(Module2::RenameFile("PLAY", "GAMES", 2, false), Engine::Outcome::Done);
     EXPECT_EQ(bytesAt(Catalogue::dirOffset(d) + 0x4CC, 10),
               (std::vector<uint8_t>{'P' | 0x80, 'L' | 0x80, 'A', 'Y' | 0x80, 0x0D, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Module2::GetDirName(d), "PLAY");

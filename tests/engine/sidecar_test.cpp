@@ -295,14 +295,15 @@ TEST_F(SidecarFile, WritesTheLineAndOneLineFeed)
 {
     std::string error;
     const auto file = tempPath("LOADER.INF");
-    ASSERT_TRUE(InfSidecar::writeSidecar(file, "LOADER     00001900 0000801F 00000400 LWR", error));
+    ASSERT_EQ(InfSidecar::writeSidecar(file, "LOADER     00001900 0000801F 00000400 LWR", error),
+              Engine::Outcome::Done);
     const std::string expected = "LOADER     00001900 0000801F 00000400 LWR\n";
     EXPECT_EQ(readFile(file), std::vector<uint8_t>(expected.begin(), expected.end()));
     std::string line;
     EXPECT_EQ(InfSidecar::readFirstLine(file, line), InfSidecar::ReadResult::ok);
     EXPECT_EQ(line, "LOADER     00001900 0000801F 00000400 LWR");
 
-    EXPECT_FALSE(InfSidecar::writeSidecar(tempPath("missing/X.INF"), "X", error));
+    EXPECT_EQ(InfSidecar::writeSidecar(tempPath("missing/X.INF"), "X", error), Engine::Outcome::Refused);
     EXPECT_EQ(error, "No such file or directory");
 }
 

@@ -75,7 +75,8 @@ protected:
     {
         ASSERT_TRUE(TestSupport::buildImage(
             "$." + tag + "/\n$." + tag + ".CODE 1900 801F 300\n$.README 0 0 40 LWR", sectors));
-        ASSERT_FALSE(sectors == 2560 ? Module2::SaveDisc_ADL(path) : Module2::SaveDisc_ADF(path));
+        ASSERT_EQ(sectors == 2560 ? Module2::SaveDisc_ADL(path) : Module2::SaveDisc_ADF(path),
+                  Engine::Outcome::Done);
     }
 
     // The user's image: saved as mine.adl, then changed and not saved again.

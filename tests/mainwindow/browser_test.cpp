@@ -403,7 +403,7 @@ TEST_F(CatalogueBrowser, ADirectoryMovedByCompactionIsFoundAgainByItsPath)
     const int32_t before = TestSupport::directorySector("$.D.E");
     const std::optional<std::vector<std::string>> path = Catalogue::directoryPath(before);
     ASSERT_EQ(path, (std::vector<std::string>{"D", "E"}));
-    ASSERT_FALSE(Module2::DeleteFile(2, "BIG", false, false));
+    ASSERT_EQ(Module2::DeleteFile(2, "BIG", false, false), Engine::Outcome::Done);
     Module6::Compact();
     const int32_t after = Catalogue::directoryAtPath(*path);
     EXPECT_NE(after, before);

@@ -119,7 +119,7 @@ TEST_F(EditCommands, DeleteFileGoesByWhatTheCatalogueHoldsNotByAStaleRow)
 {
     openWith("$.X/\n$.K 0 0 10");
     // The row still shows the directory X; the disc now holds a file X instead.
-    ASSERT_FALSE(Module2::DeleteFile(2, "X", true, false));
+    ASSERT_EQ(Module2::DeleteFile(2, "X", true, false), Engine::Outcome::Done);
     ASSERT_TRUE(TestSupport::addEntries("$.X 0 0 300"));
     selectRows({"X"});
     item("FileDeleteFile")->trigger();

@@ -346,7 +346,7 @@ TEST_P(CutFile, LoadsAndTransfersWithTheSameBytes)
     bytes.resize(kCutAt);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()), kCutAt);
 
-    ASSERT_FALSE(ImageFile::load(path));
+    ASSERT_EQ(ImageFile::load(path), Engine::Outcome::Done);
     Transfer::TransferFile file;
     std::string error;
     ASSERT_TRUE(file.openForReading(path, error)) << error;

@@ -79,9 +79,9 @@ std::vector<uint8_t> fileBytes(const fs::path &path)
 // The image as the engine opens the file.
 std::vector<uint8_t> reopened(const fs::path &path, int64_t sectors)
 {
-    const bool refused =
+    const Engine::Outcome outcome =
         ImageFile::isInterleaved(path) ? Module2::LoadDisc_ADL(path) : Module2::LoadDisc_DAT(path);
-    EXPECT_FALSE(refused) << path;
+    EXPECT_EQ(outcome, Engine::Outcome::Done) << path;
     std::vector<uint8_t> image(Module1::DiscImg);
     image.resize(static_cast<size_t>(sectors) * 256);
     return image;
@@ -127,15 +127,15 @@ protected:
     }
 
     fs::path path(const char *name) const { return fs::path(m_dir.filePath(name).toStdString()); }
-    bool receive(int drive, int mode, const char *name)
+    Engine::Outcome receive(int drive, int mode, const char *name)
     {
         m_saveName = m_dir.filePath(name);
         fs::path file;
-        const bool ok = Module8::RX_DISC(drive, mode, file);
+        const Engine::Outcome outcome = Module8::RX_DISC(drive, mode, file);
         if (!file.empty()) {
             EXPECT_EQ(file, path(name));
         }
-        return ok;
+        return outcome;
     }
     void send(int drive, int mode, const char *name)
     {
@@ -202,7 +202,7 @@ TEST_P(ReceiveDisc, ReopensAsTheBbcsDisc)
     const DiscCase &c = GetParam();
     const std::vector<uint8_t> disc = c.full ? fullDisc(c.sectors) : discWithFiles(c.sectors);
     m_bbc->setDisc(1, disc);
-    ASSERT_TRUE(receive(1, c.mode, c.file));
+    ASSERT_EQ(receive(1, c.mode, c.file), Engine::Outcome::Done);
     EXPECT_TRUE(m_messages.empty()) << m_messages.front().first.toStdString();
 
     const bool interleaved = ImageFile::isInterleaved(c.file);
@@ -262,7 +262,7 @@ TEST_F(TransferTest, ReceivedDiscImageCutsAnOlderLongerFile)
         std::ofstream old(path("old.adf"), std::ios::binary);
         old << std::string(900 * 256, 'x');
     }
-    ASSERT_TRUE(receive(0, Module8::kDiscImage, "old.adf"));
+    ASSERT_EQ(receive(0, Module8::kDiscImage, "old.adf"), Engine::Outcome::Done);
     EXPECT_EQ(fileBytes(path("old.adf")), disc);
 }
 
@@ -272,12 +272,12 @@ TEST_F(TransferTest, CheckBeforeTransferAsksOnlyForCrcsWhenTheFileMatches)
     m_bbc->setDisc(4, disc);
     m_check = true;
     // A new file: no CRC is asked for.
-    ASSERT_TRUE(receive(4, Module8::kDiscImage, "copy.adf"));
+    ASSERT_EQ(receive(4, Module8::kDiscImage, "copy.adf"), Engine::Outcome::Done);
     EXPECT_EQ(commandsStartingWith('c'), 0u);
     EXPECT_EQ(commandsStartingWith('A'), 1u + 640u / 64u);
 
     // The same disc again: every block matches, and only the map is read.
-    ASSERT_TRUE(receive(4, Module8::kDiscImage, "copy.adf"));
+    ASSERT_EQ(receive(4, Module8::kDiscImage, "copy.adf"), Engine::Outcome::Done);
     EXPECT_EQ(commandsStartingWith('c'), 640u / 64u);
     EXPECT_EQ(commandsStartingWith('A'), 2u + 640u / 64u);
     EXPECT_EQ(fileBytes(path("copy.adf")), disc);
@@ -377,8 +377,8 @@ TEST_P(ReceiveFault, EndsAsItShould)
         m_check = true;
     }
     m_bbc->setTransferFaults(c.faults);
-    const bool ok = receive(1, Module8::kDiscImage, "disc.adf");
-    EXPECT_EQ(ok, c.clean);
+    const Engine::Outcome outcome = receive(1, Module8::kDiscImage, "disc.adf");
+    EXPECT_EQ(outcome == Engine::Outcome::Done, c.clean);
     frmRX *rx = window();
     ASSERT_TRUE(rx);
     EXPECT_EQ(rx->txtRetry->text() + "," + rx->txtCRC->text() + "," + rx->txtBadSector->text(), c.counters);
@@ -423,7 +423,7 @@ TEST_F(TransferTest, CrcAnswerWithoutDigitsNeverSkipsABlock)
     sim::TransferFaults f;
     f.crcRequestsWithoutDigits = 100;
     m_bbc->setTransferFaults(f);
-    ASSERT_TRUE(receive(0, Module8::kDiscImage, "zero.adf"));
+    ASSERT_EQ(receive(0, Module8::kDiscImage, "zero.adf"), Engine::Outcome::Done);
     EXPECT_EQ(commandsStartingWith('A'), 1u + 10u);
 }
 
@@ -436,7 +436,7 @@ TEST_F(TransferTest, RepliesSplitAcrossReadsStillMoveTheDisc)
     m_bbc->setFaults(f);
     const std::vector<uint8_t> disc = discWithFiles(640);
     m_bbc->setDisc(0, disc);
-    ASSERT_TRUE(receive(0, Module8::kDataImage, "split.adf"));
+    ASSERT_EQ(receive(0, Module8::kDataImage, "split.adf"), Engine::Outcome::Done);
     writeFile("back.adf", disc);
     send(0, Module8::kDiscImage, "back.adf");
     EXPECT_EQ(m_bbc->disc(0), disc);
@@ -526,7 +526,7 @@ TEST_F(TransferTest, AbortStopsAtOnceAndClosesTheWindow)
         }
     });
     poll.start(5);
-    EXPECT_FALSE(receive(0, Module8::kDiscImage, "aborted.adf"));
+    EXPECT_EQ(receive(0, Module8::kDiscImage, "aborted.adf"), Engine::Outcome::Refused);
     poll.stop();
     EXPECT_TRUE(seen.isNull() || !seen->isVisible());
     EXPECT_EQ(window(), nullptr);
@@ -560,7 +560,7 @@ TEST_F(TransferTest, AbortDuringAWaitEndsTheReceiveWithinASecond)
         }
     });
     poll.start(5);
-    EXPECT_FALSE(receive(0, Module8::kDiscImage, "waiting.adf"));
+    EXPECT_EQ(receive(0, Module8::kDiscImage, "waiting.adf"), Engine::Outcome::Refused);
     ASSERT_TRUE(sinceAbort.isValid());
     EXPECT_LT(sinceAbort.elapsed(), 1000);
     EXPECT_EQ(window(), nullptr);
@@ -616,7 +616,7 @@ TEST_P(ReceiveRefusal, IsReportedBeforeAnythingIsWritten)
     f.bufferSize = c.bufferSize;
     m_bbc->setFaults(f);
     fs::create_directories(path("folder.adf"));
-    EXPECT_FALSE(receive(0, Module8::kDiscImage, c.file));
+    EXPECT_EQ(receive(0, Module8::kDiscImage, c.file), Engine::Outcome::Refused);
     ASSERT_EQ(messageTexts(), std::vector<QString>{c.message});
     EXPECT_EQ(window(), nullptr);
     EXPECT_LE(commandsStartingWith('A'), 1u);
@@ -650,7 +650,7 @@ TEST_F(TransferTest, MapReachingPastTheDiscIsRefusedWithNothingWritten)
     const std::vector<uint8_t> damaged = mapPastTheEnd(discWithFiles(640));
     const QString refusal = QString::fromStdString("The free space map lists a free region at ");
     m_bbc->setDisc(0, damaged);
-    EXPECT_FALSE(receive(0, Module8::kDataImage, "damaged.adf"));
+    EXPECT_EQ(receive(0, Module8::kDataImage, "damaged.adf"), Engine::Outcome::Refused);
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_TRUE(m_messages.front().first.startsWith(refusal)) << m_messages.front().first.toStdString();
     EXPECT_FALSE(fs::exists(path("damaged.adf")));
@@ -696,7 +696,7 @@ TEST_F(TransferTest, SilentBbcIsNotResponding)
     sim::Faults f;
     f.silent = true;
     m_bbc->setFaults(f);
-    EXPECT_FALSE(receive(0, Module8::kDiscImage, "never.adf"));
+    EXPECT_EQ(receive(0, Module8::kDiscImage, "never.adf"), Engine::Outcome::Refused);
     EXPECT_EQ(m_messages, (std::vector<std::pair<QString, QString>>{{"Beeb Not Responding", "Tavisk"}}));
     EXPECT_FALSE(fs::exists(path("never.adf")));
 }

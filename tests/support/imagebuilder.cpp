@@ -255,7 +255,8 @@ void punchHoles(int holes)
 {
     for (int i = 0; i < holes; ++i) {
         const int32_t dir = directorySector("$.H" + std::to_string(i / 40));
-        ASSERT_FALSE(Module2::DeleteFile(dir, "F" + std::to_string(i % 40), false, false));
+        ASSERT_EQ(Module2::DeleteFile(dir, "F" + std::to_string(i % 40), false, false),
+                  Engine::Outcome::Done);
     }
 }
 
