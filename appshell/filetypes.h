@@ -20,7 +20,8 @@ struct FileType {
     QString macCreator;
 };
 
-// "Disc Images" (".adl;.adf;.dat") and "Any" (no extensions), built by _Initialize.
+// "Disc Images" (the engine's image extensions, ImageFile::kFormats) and "Any" (no extensions), built by
+// _Initialize.
 extern std::unique_ptr<FileType> pDiscImages;
 extern std::unique_ptr<FileType> pAny;
 

@@ -1,7 +1,8 @@
 #pragma once
 // The host file layouts of an image, and the one rule that picks the layout of a file by its
-// name: ".adl" (any case) holds 160 logical tracks of 16 sectors with the two sides interleaved
-// track by track, whatever the disc size in its map; any other name holds the sectors in order.
+// name: an interleaved format (see kFormats) holds 160 logical tracks of 16 sectors with the two
+// sides interleaved track by track, whatever the disc size in its map; any other name holds the
+// sectors in order.
 //
 // Loaders and savers say Refused when they refused or failed (after their message) and Done when
 // they acted. A loader checks the whole file before it replaces the open image, so a refused file
@@ -55,7 +56,7 @@ inline constexpr Format kFormats[] = {
 // The format whose extension ends the file's name (any case); none for another name.
 std::optional<Format> formatOf(const std::filesystem::path &file);
 
-// The one layout rule: a name ending ".adl" (any case) is interleaved over 160 tracks; any other
+// The one layout rule: a name of an interleaved format is interleaved over 160 tracks; any other
 // name is in sector order.
 bool isInterleaved(const std::filesystem::path &file);
 // Byte offset, in a file of that layout, of a 256-byte sector of the disc; -1 for a sector the

@@ -1,5 +1,5 @@
-// The *EXALL audit of a folder of images: every floppy image file below a folder (".adf" and ".adl"),
-// listed into one text file while the user's own image waits in memory.
+// The *EXALL audit of a folder of images: every floppy image file below a folder (the formats the engine
+// marks floppy), listed into one text file while the user's own image waits in memory.
 
 #include "mainwindow/frmmain.h"
 

@@ -3,6 +3,7 @@
 #include "tests/support/imagebuilder.h"
 
 #include <numeric>
+#include <optional>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -434,6 +435,47 @@ TEST(LayoutRule, TheNameAloneChoosesTheInterleave)
     for (const char *name : {"x.adf", "x.dat", "x.img", "adl", "x.adl.bak", "folder.adl/disc.dat", ""})
         EXPECT_FALSE(ImageFile::isInterleaved(name)) << name;
 }
+
+struct FormatRow {
+    const char *name;
+    const char *file;
+    const char *extension; // nullptr: no image format
+    bool interleaved;
+    bool floppy;
+};
+
+class FormatOfTest : public ::testing::TestWithParam<FormatRow>
+{
+};
+
+TEST_P(FormatOfTest, TheNameEndChoosesTheFormat)
+{
+    const FormatRow &row = GetParam();
+    const std::optional<ImageFile::Format> format = ImageFile::formatOf(row.file);
+    if (!row.extension) {
+        EXPECT_FALSE(format);
+        return;
+    }
+    ASSERT_TRUE(format);
+    EXPECT_STREQ(format->extension, row.extension);
+    EXPECT_EQ(format->interleaved, row.interleaved);
+    EXPECT_EQ(format->floppy, row.floppy);
+    EXPECT_EQ(ImageFile::isInterleaved(row.file), row.interleaved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FormatOfTest,
+                         ::testing::Values(FormatRow{"Adl", "disc.adl", ".adl", true, true},
+                                           FormatRow{"AdlAnyCase", "/f/Disc.aDL", ".adl", true, true},
+                                           FormatRow{"Adf", "game.adf", ".adf", false, true},
+                                           FormatRow{"AdfUpperCase", "GAME.ADF", ".adf", false, true},
+                                           FormatRow{"Dat", "scsi0.Dat", ".dat", false, false},
+                                           FormatRow{"LastEndCounts", "a.adf.adl", ".adl", true, true},
+                                           FormatRow{"FolderEndIgnored", "f.adl/disc.dat", ".dat", false,
+                                                     false},
+                                           FormatRow{"OtherEnd", "x.img", nullptr, false, false},
+                                           FormatRow{"EndAfterImageEnd", "x.adl.bak", nullptr, false, false},
+                                           FormatRow{"NoDot", "adl", nullptr, false, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(LayoutRule, FileOffsetsOfSectors)
 {
