@@ -328,8 +328,9 @@ TEST_F(CatalogueListing, AChainDeeperThanAnyPathEnds)
 
 TEST_F(CatalogueListing, CompactWelcomeListsAsExpected)
 {
-    ASSERT_FALSE(
-        Module2::LoadDisc_ADL(std::filesystem::path(TAVISK_FIXTURES_DIR) / "adfs" / "CompactWelcome.adl"));
+    ASSERT_EQ(
+        Module2::LoadDisc_ADL(std::filesystem::path(TAVISK_FIXTURES_DIR) / "adfs" / "CompactWelcome.adl"),
+        Engine::Outcome::Done);
     for (const auto &[name, exall] :
          {std::pair{"CompactWelcome.exall", true}, std::pair{"CompactWelcome.catall", false}}) {
         const std::string actual = text([exall](auto &s) {
