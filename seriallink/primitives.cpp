@@ -53,8 +53,8 @@ int32_t readByte(int32_t timeoutMs, bool honourAbort)
         const auto stop = [honourAbort] {
             return (honourAbort && Module1::TXAbort) || LongOperation::closePending();
         };
-        link.waitForInput(stop);
-        if (stop() && Module1::RXLen == 0)
+        const bool waited = link.waitForInput(stop);
+        if ((!waited || stop()) && Module1::RXLen == 0)
             Module1::RXTimeout = true;
         if (Module1::RXTimeout)
             break;

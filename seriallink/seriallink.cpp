@@ -253,10 +253,10 @@ void SerialLink::drainOutput()
 #endif
 }
 
-void SerialLink::waitForInput(const std::function<bool()> &stop)
+bool SerialLink::waitForInput(const std::function<bool()> &stop)
 {
     if (stop())
-        return;
+        return true;
     QEventLoop loop;
     connect(Serial1, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
     connect(Timer4, &QTimer::timeout, &loop, &QEventLoop::quit);
@@ -272,7 +272,9 @@ void SerialLink::waitForInput(const std::function<bool()> &stop)
             loop.quit();
     });
     poll.start(kAbortPollMs);
-    loop.exec(LongOperation::eventFlags());
+    // Once the application has been told to exit, every event loop returns at once (-1, or the exit
+    // code when the exit came during this wait): then the time-out timer can never fire.
+    return loop.exec(LongOperation::eventFlags()) == 0;
 }
 
 void SerialLink::showMessage(const QString &text, const QString &title) const

@@ -97,8 +97,8 @@ public:
     // Waits until everything written has left the port, so a change of speed cannot garble it.
     void drainOutput();
     // Waits for input or the time-out timer, letting events run meanwhile; ends early once stop
-    // answers true.
-    void waitForInput(const std::function<bool()> &stop);
+    // answers true. False when the application is ending, so no event can run and no timer fire.
+    bool waitForInput(const std::function<bool()> &stop);
     void showMessage(const QString &text, const QString &title) const;
     // A file that lies beside the program: the first of its places where it is; none when it is
     // nowhere, and notFound then names every place searched ("Aform not found at ...").

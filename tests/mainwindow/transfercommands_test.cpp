@@ -109,7 +109,10 @@ protected:
             QCoreApplication::exit(1);
         });
         guard.start(30000);
-        return QApplication::exec();
+        const int result = QApplication::exec();
+        // Closing the last window posts a second quit, which would end every later test's event loops.
+        QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
+        return result;
     }
 
     QStringList linkMessages;
