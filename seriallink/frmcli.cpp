@@ -4,6 +4,7 @@
 #include "appshell/latin1text.h"
 #include "appshell/preferences.h"
 #include "appshell/windowplace.h"
+#include "engine/ascii.h"
 #include "seriallink/link.h"
 #include "seriallink/linkstate.h"
 #include "seriallink/protocol/banners.h"
@@ -292,7 +293,7 @@ bool frmCLI::txtCmd_KeyDown(const QString &key)
 
 bool frmCLI::showOutput(const std::string &output)
 {
-    const QString shown = TextPane::withLineFeeds(Latin1Text::shown(output));
+    const QString shown = Latin1Text::shown(Ascii::withLfAfterCr(output));
     if (shown.isEmpty())
         return true;
     if (shown.size() > 1) {
