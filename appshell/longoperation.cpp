@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -38,10 +39,14 @@ void runIdleWork();
 
 // While it lives, the windows' repaint requests are held back, and when it goes they are posted again,
 // so that every other event still runs now and the repaint comes with the next pump that may repaint.
+// An event loop that an event starts meanwhile (a modal dialog) repaints as usual.
 class HeldRepaints : public QObject
 {
 public:
-    HeldRepaints() { QCoreApplication::instance()->installEventFilter(this); }
+    HeldRepaints() : m_loopLevel(QThread::currentThread()->loopLevel())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
     ~HeldRepaints() override
     {
         QCoreApplication::instance()->removeEventFilter(this);
@@ -56,7 +61,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::UpdateRequest || !watched->isWidgetType())
+        if (event->type() != QEvent::UpdateRequest || !watched->isWidgetType() ||
+            QThread::currentThread()->loopLevel() != m_loopLevel)
             return false;
         if (std::find(m_held.begin(), m_held.end(), watched) == m_held.end())
             m_held.emplace_back(watched);
@@ -64,6 +70,7 @@ protected:
     }
 
 private:
+    const int m_loopLevel;
     std::vector<QPointer<QObject>> m_held;
 };
 

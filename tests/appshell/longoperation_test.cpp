@@ -4,15 +4,17 @@
 #include "appshell/longoperation.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 namespace
 {
 
-class CountedPaints : public QWidget
+template <class Window> class CountedPaints : public Window
 {
 public:
     int paints = 0;
@@ -50,7 +52,7 @@ TEST(LetEventsRun, ACancelClickRunsAtTheNextPump)
 
 TEST(LetEventsRun, AHeldRepaintComesWhenEventsRunNext)
 {
-    CountedPaints window;
+    CountedPaints<QWidget> window;
     window.resize(60, 30);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -63,6 +65,34 @@ TEST(LetEventsRun, AHeldRepaintComesWhenEventsRunNext)
         QCoreApplication::processEvents();
         EXPECT_GT(window.paints, before) << "update " << i;
     }
+}
+
+// A pump that holds repaints back runs a handler that shows a modal dialog: the dialog's own event
+// loop repaints it after a change, as it always does.
+TEST(LetEventsRun, ADialogShownMeanwhileRepaints)
+{
+    bool repainted = false;
+    const auto showDialog = [&repainted] {
+        CountedPaints<QDialog> dialog;
+        int shown = -1;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &dialog, [&dialog, &shown] {
+            if (shown < 0 && dialog.paints > 0) {
+                shown = dialog.paints;
+                dialog.update();
+            } else if (shown >= 0 && dialog.paints > shown) {
+                dialog.accept();
+            }
+        });
+        look.start(5);
+        // Only a dialog that never repaints gets this far.
+        QTimer::singleShot(10000, &dialog, &QDialog::reject);
+        repainted = dialog.exec() == QDialog::Accepted;
+    };
+    LongOperation::letEventsRun();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), showDialog, Qt::QueuedConnection);
+    LongOperation::letEventsRun();
+    EXPECT_TRUE(repainted);
 }
 
 } // namespace
