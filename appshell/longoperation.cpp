@@ -1,10 +1,16 @@
 #include "appshell/longoperation.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <deque>
 #include <utility>
+#include <vector>
 
 namespace LongOperation
 {
@@ -16,6 +22,9 @@ namespace
 
 // How often a wait looks at its stop condition: well inside "a fraction of a second".
 constexpr int kPollMs = 20;
+// How often the windows are repainted while work lets events run between its steps: a repaint costs
+// far more than a step, and the eye sees no difference above some twenty a second.
+constexpr int kRepaintMs = 50;
 
 bool s_running = false;
 Input s_input = Input::Allowed;
@@ -24,7 +33,46 @@ std::function<void()> s_close;
 std::deque<std::function<void()>> s_idleWork;
 bool s_idleScheduled = false;
 
+QElapsedTimer s_lastRepaint;
+
 void runIdleWork();
+
+// While it lives, the windows' repaint requests are held back, and when it goes they are posted again,
+// so that every other event still runs now and the repaint comes with the next pump that may repaint.
+// An event loop that an event starts meanwhile (a modal dialog) repaints as usual.
+class HeldRepaints : public QObject
+{
+public:
+    HeldRepaints() : m_loopLevel(QThread::currentThread()->loopLevel())
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~HeldRepaints() override
+    {
+        QCoreApplication::instance()->removeEventFilter(this);
+        for (const QPointer<QObject> &window : m_held) {
+            if (window)
+                QCoreApplication::postEvent(window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        }
+    }
+    HeldRepaints(const HeldRepaints &) = delete;
+    HeldRepaints &operator=(const HeldRepaints &) = delete;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::UpdateRequest || !watched->isWidgetType() ||
+            QThread::currentThread()->loopLevel() != m_loopLevel)
+            return false;
+        if (std::find(m_held.begin(), m_held.end(), watched) == m_held.end())
+            m_held.emplace_back(watched);
+        return true;
+    }
+
+private:
+    const int m_loopLevel;
+    std::vector<QPointer<QObject>> m_held;
+};
 
 void scheduleIdleWork()
 {
@@ -92,6 +140,12 @@ QEventLoop::ProcessEventsFlags eventFlags()
 
 void letEventsRun()
 {
+    if (!QCoreApplication::instance() || !s_lastRepaint.isValid() || s_lastRepaint.hasExpired(kRepaintMs)) {
+        s_lastRepaint.start();
+        QCoreApplication::processEvents(eventFlags());
+        return;
+    }
+    const HeldRepaints held;
     QCoreApplication::processEvents(eventFlags());
 }
 

@@ -1,8 +1,9 @@
 // What a user waits for when copying a 640K disc to and from the BBC: a whole disc image received
 // and sent over a pseudo-terminal to the simulated BBC, whose line runs at 19200 baud. Reported
 // beside the time: the bytes on the wire both ways, and the protocol's own floor, that is those
-// bytes at 19200 baud plus the waits it mandates (1 ms after each stream byte sent, and the
-// silence that ends each reply).
+// bytes at 19200 baud and the waits it mandates: the 1 ms after each stream byte sent, which runs
+// while that byte is on the line, so such a byte takes the longer of the two; and the silence that
+// ends each reply.
 
 #include "appshell/hostdialogs.h"
 #include "bench/qtbench.h"
@@ -123,7 +124,9 @@ public:
         const int64_t toBbc = static_cast<int64_t>(m_bbc->received().size()) - m_toBbc;
         const int64_t fromBbc = m_bbc->sentBytes() - m_fromBbc;
         const int64_t replies = static_cast<int64_t>(m_bbc->commands().size()) - m_replies;
-        const double floor = static_cast<double>(toBbc + fromBbc) * 10.0 / kBaud + paced * 0.001 +
+        const double byteTime = 10.0 / kBaud;
+        const double floor = static_cast<double>(toBbc + fromBbc - paced) * byteTime +
+                             static_cast<double>(paced) * std::max(byteTime, 0.001) +
                              static_cast<double>(replies) * kReplySilenceMs / 1000.0;
         state.counters["wire_bytes"] = static_cast<double>(toBbc + fromBbc);
         state.counters["floor_s"] = floor;

@@ -6,6 +6,7 @@
 #include "appshell/hostdialogs.h"
 #include "appshell/latin1text.h"
 #include "appshell/longoperation.h"
+#include "engine/ascii.h"
 #include "engine/engine.h"
 #include "mainwindow/frmprogress.h"
 #include "mainwindow/state.h"
@@ -42,15 +43,7 @@ QString foundText(int32_t count)
 // Writes text with a LF after every CR, the characters a view window shows for it.
 void writeWithLineFeeds(QFile &file, std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (size_t from = 0; from < text.size();) {
-        const size_t cr = std::min(text.find('\r', from), text.size());
-        out.append(text.substr(from, cr - from));
-        if (cr < text.size())
-            out.append("\r\n");
-        from = cr + 1;
-    }
+    const std::string out = Ascii::withLfAfterCr(text);
     file.write(out.data(), static_cast<qint64>(out.size()));
 }
 

@@ -6,7 +6,9 @@
 #include "seriallink/protocol/crc.h"
 #include "seriallink/protocol/sectorstream.h"
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,21 @@ inline constexpr int32_t kBlockBadCrc = 5;
 
 // Lets events run for ms milliseconds; with -1 only what is pending.
 void DoEvents(int32_t ms);
+
+// The pauses between bytes sent a steady pace apart. Each pause ends at a deadline that moves on by
+// the pace, so a pause that ends late (timers keep time to a millisecond or so) shortens the next one
+// instead of adding up; lateness of more than a whole pace is dropped, never made up by a burst.
+class Pace
+{
+public:
+    explicit Pace(int32_t ms);
+    // Lets events run until the next byte is due; ends early once stop answers true.
+    void pause(const std::function<bool()> &stop);
+
+private:
+    std::chrono::steady_clock::duration m_pace;
+    std::chrono::steady_clock::time_point m_due;
+};
 
 int32_t get_char(int32_t timeoutMs);
 void Send_Char(const std::string &text);

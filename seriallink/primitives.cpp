@@ -7,6 +7,8 @@
 
 #include <QSerialPort>
 
+#include <algorithm>
+
 namespace Module7
 {
 
@@ -15,6 +17,25 @@ Timeouts timeouts;
 void DoEvents(int32_t ms)
 {
     LongOperation::wait(ms, [] { return Module1::TXAbort; });
+}
+
+Pace::Pace(int32_t ms) : m_pace(std::chrono::milliseconds(ms)), m_due(std::chrono::steady_clock::now()) {}
+
+void Pace::pause(const std::function<bool()> &stop)
+{
+    using namespace std::chrono;
+    const steady_clock::time_point now = steady_clock::now();
+    m_due = std::max(m_due + m_pace, now);
+    // Waits are whole milliseconds: the nearest one, so that the pace holds on average.
+    const auto ms = duration_cast<milliseconds>(m_due - now + microseconds(500));
+    if (ms.count() > 0) {
+        LongOperation::wait(static_cast<int>(ms.count()), stop);
+        return;
+    }
+    // Even a pause of none lets what is pending run twice: the port writes a byte in one pass and
+    // reports it written in the next, and an abort may answer that report before the next byte.
+    for (int pass = 0; pass < 2 && !stop(); ++pass)
+        LongOperation::wait(-1);
 }
 
 namespace

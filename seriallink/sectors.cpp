@@ -23,7 +23,8 @@ void trace(const std::string &text)
 
 // After an abort: the rest of an escape sequence already begun (at most three bytes), so that the
 // BBC reads the abort command that follows as a command, not as the count or value of a run.
-void finishEscape(const std::vector<uint8_t> &stream, size_t next, SectorStreamDecoder &sent, int32_t &crc)
+void finishEscape(const std::vector<uint8_t> &stream, size_t next, SectorStreamDecoder &sent, int32_t &crc,
+                  Pace &pace)
 {
     SerialLink &link = SerialLink::current();
     for (; sent.inEscape() && next < stream.size(); ++next) {
@@ -32,7 +33,7 @@ void finishEscape(const std::vector<uint8_t> &stream, size_t next, SectorStreamD
         if (link.Serial1->isOpen())
             link.Serial1->write(reinterpret_cast<const char *>(&stream[next]), 1);
         sent.feed(stream[next]);
-        LongOperation::wait(kStreamBytePaceMs, LongOperation::closePending);
+        pace.pause(LongOperation::closePending);
     }
 }
 
@@ -84,13 +85,15 @@ void Send_Sectors(const std::vector<uint8_t> &data, int32_t &crc, int32_t count)
     crc = 0;
     // Follows the escapes as the BBC reads them: an abort must not leave one half sent.
     SectorStreamDecoder sent({});
+    Pace pace(kStreamBytePaceMs);
+    const std::function<bool()> aborted = [] { return Module1::TXAbort; };
     for (size_t i = 0; i < stream.size(); ++i) {
         ADFSCalcCrc(crc, stream[i]);
         Send_Char(std::string(1, static_cast<char>(stream[i])));
         sent.feed(stream[i]);
-        DoEvents(kStreamBytePaceMs);
+        pace.pause(aborted);
         if (Module1::TXAbort) {
-            finishEscape(stream, i + 1, sent, crc);
+            finishEscape(stream, i + 1, sent, crc, pace);
             return;
         }
     }

@@ -1,5 +1,6 @@
 // Module7: the trace sink and the hex dump writer.
 #include "appshell/latin1text.h"
+#include "engine/ascii.h"
 #include "seriallink/frmtrace.h"
 #include "seriallink/link.h"
 #include "seriallink/linkstate.h"
@@ -20,7 +21,7 @@ void ShowData(const std::string &text)
     const QString stamp = locale.toString(QDate::currentDate(), QLocale::ShortFormat) + " " +
                           locale.toString(QTime::currentTime(), QLocale::LongFormat) + " ";
     // Traced text is the line's bytes; the stamp is plain text of the platform.
-    const std::string line = withLfAfterCr(stamp.toStdString() + text);
+    const std::string line = Ascii::withLfAfterCr(stamp.toStdString() + text);
     if (Module1::frmTr)
         Module1::frmTr->trimPane();
     DoEvents(-1);

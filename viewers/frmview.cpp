@@ -4,6 +4,7 @@
 #include "appshell/latin1text.h"
 #include "appshell/preferences.h"
 #include "appshell/windowplace.h"
+#include "engine/ascii.h"
 #include "engine/catalogue.h"
 #include "engine/image.h"
 #include "viewers/frmviewmenu.h"
@@ -195,7 +196,7 @@ void frmView::Show_File()
             return;
     }
     for (const Render::Run &chunk : chunks) {
-        ShowData(shown(chunk.text), chunk.style);
+        ShowData(chunk.text, chunk.style);
         if (!self || m_closed)
             return;
     }
@@ -204,9 +205,9 @@ void frmView::Show_File()
     rtbView->viewport()->update();
 }
 
-void frmView::ShowData(const QString &text, Render::Style style)
+void frmView::ShowData(std::string_view text, Render::Style style)
 {
-    const QString shown = TextPane::withLineFeeds(text);
+    const QString shown = Latin1Text::shown(Ascii::withLfAfterCr(text));
     if (shown.size() > 1) {
         QPointer<frmView> self(this);
         Module1::doEvents();

@@ -73,8 +73,8 @@ public:
     // Builds the view that Tag selects from Selection, once per window. Events run while the
     // text is appended; the window may be closed meanwhile, and is then no longer written to.
     void Show_File();
-    // Appends text at the very end of rtbView, a LF after every CR, in the given style.
-    void ShowData(const QString &text, Render::Style style = {});
+    // Appends rendered bytes at the very end of rtbView, a LF after every CR, in the given style.
+    void ShowData(std::string_view text, Render::Style style = {});
 
     // The renderings: each sets the title and gName and renders into the window's sink; Show_File
     // then appends what they rendered.

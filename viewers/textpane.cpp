@@ -75,18 +75,6 @@ int32_t searchFrom(QPlainTextEdit &pane, int32_t start)
 
 } // namespace
 
-QString withLineFeeds(const QString &text)
-{
-    QString shown;
-    shown.reserve(text.size() + text.size() / 16);
-    for (const QChar c : text) {
-        shown.append(c);
-        if (c == QLatin1Char('\r'))
-            shown.append(QLatin1Char('\n'));
-    }
-    return shown;
-}
-
 void append(QPlainTextEdit &pane, const QString &text, const QTextCharFormat &format)
 {
     QTextCursor cursor = pane.textCursor();

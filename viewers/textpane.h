@@ -15,9 +15,6 @@ class QTextCharFormat;
 namespace TextPane
 {
 
-// The text with an LF after every CR, as a pane shows and saves it.
-QString withLineFeeds(const QString &text);
-
 // Inserts the text at the very end of the pane, whatever the user selected meanwhile, and leaves
 // the caret there.
 void append(QPlainTextEdit &pane, const QString &text, const QTextCharFormat &format);

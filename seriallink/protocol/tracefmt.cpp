@@ -42,18 +42,6 @@ std::vector<std::string> hexDumpLines(std::string_view text, bool isTX)
     return lines;
 }
 
-std::string withLfAfterCr(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size() + 8);
-    for (char c : text) {
-        out += c;
-        if (c == '\r')
-            out += '\n';
-    }
-    return out;
-}
-
 std::string traceLogRecords(std::string_view line)
 {
     std::string out;

@@ -52,12 +52,6 @@ TEST(HexDump, EmptyTextGivesNoLine)
     EXPECT_TRUE(Module7::hexDumpLines("", true).empty());
 }
 
-TEST(TraceText, LineFeedFollowsEveryCarriageReturn)
-{
-    EXPECT_EQ(Module7::withLfAfterCr("a\rb\r\nc"), "a\r\nb\r\n\nc");
-    EXPECT_EQ(Module7::withLfAfterCr("no end"), "no end");
-}
-
 TEST(TraceText, LongEntriesAreSplitIntoWholeRecords)
 {
     EXPECT_EQ(Module7::traceLogRecords("hi\r\n"), "\x04hi\r\n"s);
