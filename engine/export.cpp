@@ -223,9 +223,9 @@ bool Exporter::walkInto(const fs::path &top, int32_t dirSector, const std::funct
             topName = where();
         std::string path = *topName;
         for (const Catalogue::Entry &step : trail)
-            path += "." + step.name();
+            path.append(".").append(step.name());
         if (last)
-            path += "." + *last;
+            path.append(".").append(*last);
         return path;
     };
 

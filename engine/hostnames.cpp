@@ -73,7 +73,7 @@ std::string ADFS_TO_MAC(const std::string &name)
     const size_t dot = host.find('.');
     const size_t baseEnd = dot == std::string::npos ? host.size() : dot;
     if (isDeviceName(host.substr(0, baseEnd)))
-        host.insert(baseEnd, "_");
+        host.insert(baseEnd, 1, '_');
     // The import passes over a sidecar's or a folder record's name as no item of its own; the
     // entry's sidecar keeps its true name.
     if (InfSidecar::isPassedOver(host))
