@@ -3,6 +3,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace Module1
 {
@@ -27,12 +30,29 @@ UiHooks ui;
 namespace
 {
 constexpr size_t kHugePage = size_t{2} << 20;
+
+// Floppy blocks (160K to 640K) come and go in quick succession (the audit loads a thousand). Left
+// to itself, glibc maps each one afresh from the kernel and unmaps it when freed, so every load
+// faults in every page again; kept on the heap, a freed block's memory serves the next one.
+void keepSmallBlocksOnTheHeap()
+{
+#if defined(__GLIBC__)
+    static const bool tuned = [] {
+        mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHugePage));
+        mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kHugePage));
+        return true;
+    }();
+    (void)tuned;
+#endif
 }
+} // namespace
 
 void *allocateBlock(size_t bytes)
 {
-    if (bytes < kHugePage)
+    if (bytes < kHugePage) {
+        keepSmallBlocksOnTheHeap();
         return ::operator new(bytes);
+    }
     void *block = ::operator new (bytes, std::align_val_t{kHugePage});
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     // Only a hint: where huge pages are off or unavailable the block works as it is.
