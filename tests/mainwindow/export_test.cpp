@@ -52,6 +52,15 @@ Tree merged(Tree a, const Tree &b)
     return a;
 }
 
+// What exporting the rows GAMES and LOADER of the nested disc writes.
+Tree gamesAndLoaderExported()
+{
+    return merged(gamesContents("GAMES/"), {{"GAMES", "/"},
+                                            {"GAMES.INF", "GAMES      DLR \n"},
+                                            {"LOADER", bytesOf("$.LOADER", 0x400)},
+                                            {"LOADER.INF", "LOADER     00001900 0000801F 00000400 LWR \n"}});
+}
+
 // Every entry of the disc by path with its catalogue fields (its sidecar line), and every file's bytes.
 std::vector<std::string> catalogueLines()
 {
@@ -134,12 +143,7 @@ TEST_F(ExportWindow, ExportFileWritesTheSelectedRowsWithTheFurtherSpace)
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].kind, HostDialogs::Kind::Folder);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(
-        hostTree(host("out")),
-        merged(gamesContents("GAMES/"), {{"GAMES", "/"},
-                                         {"GAMES.INF", "GAMES      DLR \n"},
-                                         {"LOADER", bytesOf("$.LOADER", 0x400)},
-                                         {"LOADER.INF", "LOADER     00001900 0000801F 00000400 LWR \n"}}));
+    EXPECT_EQ(hostTree(host("out")), gamesAndLoaderExported());
     EXPECT_FALSE(Module1::gDirty);
 }
 
@@ -423,12 +427,7 @@ TEST_F(ExportWindow, DeleteAndOpenAreDisabledAndRefusedWhileAnExportRuns)
                   {"DiscOpenDiscImage", false}, {"FileDeleteFile", false}, {"FileViewAsHex", true}}));
     EXPECT_EQ(dialogs.size(), 1u); // the export's folder; Open asked for nothing
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(
-        hostTree(host("out")),
-        merged(gamesContents("GAMES/"), {{"GAMES", "/"},
-                                         {"GAMES.INF", "GAMES      DLR \n"},
-                                         {"LOADER", bytesOf("$.LOADER", 0x400)},
-                                         {"LOADER.INF", "LOADER     00001900 0000801F 00000400 LWR \n"}}));
+    EXPECT_EQ(hostTree(host("out")), gamesAndLoaderExported());
     EXPECT_EQ(catalogueLines(), before);
     EXPECT_TRUE(item("FileDeleteFile")->isEnabled());
     EXPECT_TRUE(item("DiscOpenDiscImage")->isEnabled());

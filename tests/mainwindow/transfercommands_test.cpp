@@ -91,6 +91,21 @@ protected:
                 return rx;
         return nullptr;
     }
+    // Receives into the first chosen file, running during once the transfer is moving; during ends it
+    // (with the transfer window's Cancel, say).
+    void receiveWhileMoving(const std::function<void(frmRX &)> &during)
+    {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, m_window, [&poll, &during] {
+            frmRX *rx = movingTransfer();
+            if (!rx)
+                return;
+            poll.stop();
+            during(*rx);
+        });
+        poll.start(20);
+        m_window->ReceiveDiscImageDrive0_Action();
+    }
     // Runs the program's own event loop, with start run from it, and calls step every 20 ms until it answers
     // true. Answers the loop's result; a loop still running after 30 s is ended with 1 (after an abort).
     int runProgram(const std::function<void()> &start, const std::function<bool()> &step)
@@ -274,12 +289,7 @@ TEST_F(TransferCommands, TheConsoleAndSenderItemsAreDisabledAndRefusedDuringATra
                                        "SerialPortSerialPort", "ReceiveDiscImageDrive1"};
     QStringList enabledDuring;
     int windowsOpened = -1;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, m_window, [&] {
-        frmRX *rx = movingTransfer();
-        if (!rx)
-            return;
-        poll.stop();
+    receiveWhileMoving([&](frmRX &rx) {
         for (const char *name : serialItems) {
             if (item(name)->isEnabled())
                 enabledDuring << name;
@@ -287,10 +297,8 @@ TEST_F(TransferCommands, TheConsoleAndSenderItemsAreDisabledAndRefusedDuringATra
         }
         windowsOpened = static_cast<int>(openWindows<frmCLI>().size() + openWindows<frmFirst>().size() +
                                          openWindows<frmFormat>().size());
-        rx->cmdCancel->click();
+        rx.cmdCancel->click();
     });
-    poll.start(20);
-    m_window->ReceiveDiscImageDrive0_Action();
     EXPECT_TRUE(enabledDuring.isEmpty()) << enabledDuring.join(", ").toStdString();
     EXPECT_EQ(windowsOpened, 0);
     EXPECT_EQ(dialogs.size(), 1u); // the receive's own file; the second receive asked for nothing
@@ -311,18 +319,11 @@ TEST_F(TransferCommands, ADocumentHandedOverDuringATransferOpensAfterItEnds)
     m_bbc->setLineRate(19200);
     chosenFiles.push_back(path("got.adf"));
     std::string rootDuring;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, m_window, [&] {
-        frmRX *rx = movingTransfer();
-        if (!rx)
-            return;
-        poll.stop();
+    receiveWhileMoving([&](frmRX &rx) {
         App::instance()->Event_OpenDocument(QString::fromStdString(path("handed.adf").string()));
         rootDuring = Module1::gsRoot;
-        rx->cmdCancel->click();
+        rx.cmdCancel->click();
     });
-    poll.start(20);
-    m_window->ReceiveDiscImageDrive0_Action();
     EXPECT_EQ(rootDuring, "Other");
     EXPECT_EQ(Module1::gsRoot, "Other"); // not yet: it opens from the event loop
     QTRY_COMPARE(QString::fromStdString(Module1::gsRoot), QString("handed.adf"));
