@@ -275,11 +275,6 @@ QPointer<frmRX> openWindow(const Direction &dir, const BlockLoop &loop)
     return window;
 }
 
-void fileProblem(const std::string &error)
-{
-    message(error);
-}
-
 } // namespace
 
 namespace Module8
@@ -315,7 +310,7 @@ Engine::Outcome RX_DISC(int32_t drive, int32_t mode, fs::path &file)
     const bool dataImage = mode != kDiscImage;
     const bool interleaved = ImageFile::isInterleaved(file);
     if (const std::optional<std::string> refusal = Transfer::layoutRefusal(interleaved, map->total)) {
-        fileProblem(*refusal);
+        message(*refusal);
         return Engine::Outcome::Refused;
     }
     // A disc image is the whole file: stale bytes of an older, longer file go.
@@ -325,7 +320,7 @@ Engine::Outcome RX_DISC(int32_t drive, int32_t mode, fs::path &file)
     Transfer::TransferFile out;
     std::string error;
     if (!out.openForUpdate(file, length, error)) {
-        fileProblem(error);
+        message(error);
         return Engine::Outcome::Refused;
     }
 
@@ -455,19 +450,19 @@ void TX_DISC(int32_t drive, int32_t mode)
     Transfer::TransferFile in;
     std::string error;
     if (!in.openForReading(file, error)) {
-        fileProblem(error);
+        message(error);
         return;
     }
     std::vector<uint8_t> mapBytes;
     if (!in.readBlock(0, 2, 2, mapBytes)) {
-        fileProblem("Cannot read " + file.filename().string());
+        message("Cannot read " + file.filename().string());
         return;
     }
     const std::optional<Transfer::DiscMap> map = readMap(mapBytes);
     if (!map)
         return;
     if (const std::optional<std::string> refusal = Transfer::layoutRefusal(in.interleaved(), map->total)) {
-        fileProblem(*refusal);
+        message(*refusal);
         return;
     }
     if (format->floppy && *bbcSectors < map->total) {
