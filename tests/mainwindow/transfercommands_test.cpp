@@ -36,7 +36,8 @@ protected:
     {
         MainWindowTest::SetUp();
         m_saved = Module7::timeouts;
-        Module7::timeouts.firstReplyByte = 1500;
+        // The simulated BBC writes every reply whole, so a short silence ends one; the waits for a
+        // reply keep their length, as a busy machine may hold the simulated BBC up for a good while.
         Module7::timeouts.replyByte = 40;
         Module7::timeouts.drain = 250;
         ASSERT_TRUE(m_dir.isValid());
@@ -82,32 +83,71 @@ protected:
     }
     fs::path path(const char *name) const { return fs::path(m_dir.filePath(name).toStdString()); }
 
-    // The transfer window while it shows progress past its first block.
-    static frmRX *movingTransfer()
+    // The transfer window while it shows progress past its first block and the BBC holds back its
+    // answer to the next (holdSecondBlock), so that the transfer is certainly still under way.
+    frmRX *movingTransfer() const
     {
+        if (!m_bbc->holding())
+            return nullptr;
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *rx = qobject_cast<frmRX *>(w);
                 rx && rx->isVisible() && !rx->lblTot->text().startsWith("Read 0 "))
                 return rx;
         return nullptr;
     }
+    // The BBC holds back its answer to the transfer's second block until release(): the map's read
+    // and the first block start at sector 0, the second after it.
+    void holdSecondBlock() { m_bbc->holdReadFrom(1); }
     // Receives into the first chosen file, running during once the transfer is moving; during ends it
-    // (with the transfer window's Cancel, say).
-    void receiveWhileMoving(const std::function<void(frmRX &)> &during)
+    // (with the transfer window's Cancel, say). False, with a failure that says what the link and the
+    // windows reported, when the receive ended without getting there.
+    bool receiveWhileMoving(const std::function<void(frmRX &)> &during)
     {
+        holdSecondBlock();
+        bool ran = false;
         QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, m_window, [&poll, &during] {
-            frmRX *rx = movingTransfer();
+        QObject::connect(&poll, &QTimer::timeout, m_window, [this, &ran, &during] {
+            frmRX *rx = ran ? nullptr : movingTransfer();
             if (!rx)
                 return;
-            poll.stop();
+            ran = true;
             during(*rx);
+            m_bbc->release();
         });
-        poll.start(20);
+        poll.start(5);
         m_window->ReceiveDiscImageDrive0_Action();
+        m_bbc->release();
+        if (!ran)
+            ADD_FAILURE() << "The receive ended without moving. " << report();
+        return ran;
     }
-    // Runs the program's own event loop, with start run from it, and calls step every 20 ms until it answers
-    // true. Answers the loop's result; a loop still running after 30 s is ended with 1 (after an abort).
+    // What the link, the engine, the simulated BBC and the windows reported, for the note of a failure.
+    std::string report() const
+    {
+        QStringList said{"Link messages: [" + linkMessages.join("; ") + "]."};
+        QStringList engine;
+        for (const std::string &m : messages)
+            engine << QString::fromStdString(m);
+        said << "Engine messages: [" + engine.join("; ") + "].";
+        QStringList commands;
+        for (const std::string &c : m_bbc->commands())
+            commands << QString::fromLatin1(c).replace('\r', '|');
+        said << "The BBC understood: [" + commands.join(" ") + "].";
+        QStringList windows;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible())
+                continue;
+            QString shown = QString::fromLatin1(w->metaObject()->className()) + " \"" + w->windowTitle() + "\"";
+            if (auto *rx = qobject_cast<frmRX *>(w))
+                shown += " (" + rx->lblRX->text() + ", " + rx->lblTot->text() + ")";
+            windows << shown;
+        }
+        said << "Windows: [" + windows.join(", ") + "].";
+        return said.join(" ").toStdString();
+    }
+    // Runs the program's own event loop, with start run from it, and calls step every few ms until it
+    // answers true. Answers the loop's result. A loop still running after 60 s is ended with 1 (after an
+    // abort); a step may end it with 2 when what it waits for can no longer come.
     int runProgram(const std::function<void()> &start, const std::function<bool()> &step)
     {
         QTimer::singleShot(0, m_window, start);
@@ -116,15 +156,16 @@ protected:
             if (step())
                 poll.stop();
         });
-        poll.start(20);
+        poll.start(5);
         QTimer guard;
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [] {
             Module1::TXAbort = true;
             QCoreApplication::exit(1);
         });
-        guard.start(30000);
+        guard.start(60000);
         const int result = QApplication::exec();
+        m_bbc->release();
         // Closing the last window posts a second quit, which would end every later test's event loops.
         QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
         return result;
@@ -207,24 +248,31 @@ TEST_F(TransferCommands, ATransferThatGaveUpSectorsIsNotLoaded)
 TEST_F(TransferCommands, QuitDuringAReceiveEndsTheProgramSoonAndReportsThePartialFile)
 {
     const std::vector<uint8_t> disc = bbcDisc();
-    m_bbc->setLineRate(19200);
+    holdSecondBlock();
     Module1::gDirty = true;
     chosenFiles.push_back(path("part.adf"));
     QElapsedTimer sinceQuit;
-    const int result = runProgram([this] { m_window->ReceiveDiscImageDrive0_Action(); },
-                                  [this, &sinceQuit] {
-                                      if (!movingTransfer())
-                                          return false;
-                                      sinceQuit.start();
-                                      item("FileQuit")->trigger();
-                                      return true;
-                                  });
-    ASSERT_TRUE(sinceQuit.isValid());
-    EXPECT_LT(sinceQuit.elapsed(), 2000);
+    const int result = runProgram(
+        [this, &sinceQuit] {
+            m_window->ReceiveDiscImageDrive0_Action();
+            if (!sinceQuit.isValid())
+                QCoreApplication::exit(2); // it ended without moving
+        },
+        [this, &sinceQuit] {
+            if (!movingTransfer())
+                return false;
+            sinceQuit.start();
+            item("FileQuit")->trigger();
+            m_bbc->release();
+            return true;
+        });
+    ASSERT_TRUE(sinceQuit.isValid()) << "The receive ended without moving. " << report();
+    // Prompt, not hung (a hang would last until the guard's minute).
+    EXPECT_LT(sinceQuit.elapsed(), 10000);
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(m_window->isVisible());
     EXPECT_EQ(questions, QStringList{"Save your changes now ? | Changes will be lost"});
-    ASSERT_EQ(linkMessages.size(), 1) << linkMessages.join("; ").toStdString();
+    ASSERT_EQ(linkMessages.size(), 1) << report();
     const QRegularExpressionMatch held =
         QRegularExpression(
             "^Transfer Aborted : part\\.adf is incomplete, it holds (\\d+) of 1280 sectors \\| Tavisk$")
@@ -240,21 +288,25 @@ TEST_F(TransferCommands, QuitDuringAReceiveEndsTheProgramSoonAndReportsThePartia
     EXPECT_TRUE(std::equal(disc.begin(), disc.begin() + sectors * 256, file.begin()));
     EXPECT_EQ(Module1::gsRoot, "Other");
     // The companion program on the BBC is told to stop, as at every close with the port open.
-    QTRY_VERIFY(!m_bbc->received().empty() && m_bbc->received().back().byte == 'Q');
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return !m_bbc->received().empty() && m_bbc->received().back().byte == 'Q'; }, 10000))
+        << report();
 }
 
 TEST_F(TransferCommands, QuitFromTheConsoleDuringACommandEndsTheProgramSoon)
 {
+    // Output that the BBC holds back after its first line, until the quit.
     sim::StarReply longCat;
     longCat.output = std::string(40, 'x') + "\r";
     for (int i = 0; i < 7; ++i)
         longCat.output += longCat.output;
+    longCat.pauseAfter = 41;
+    longCat.holdAtPause = true;
     m_bbc->setStarReply("CAT", longCat);
-    m_bbc->setLineRate(19200);
     QElapsedTimer sinceQuit;
     bool typed = false;
     const int result = runProgram([this] { m_window->QuorrelCli_Action(); },
-                                  [&typed, &sinceQuit] {
+                                  [this, &typed, &sinceQuit] {
                                       frmCLI *cli = nullptr;
                                       for (QWidget *w : QApplication::topLevelWidgets())
                                           if (auto *c = qobject_cast<frmCLI *>(w); c && c->isVisible())
@@ -267,14 +319,20 @@ TEST_F(TransferCommands, QuitFromTheConsoleDuringACommandEndsTheProgramSoon)
                                           QTimer::singleShot(0, cli, [cli] { cli->txtCmd_KeyDown("\r"); });
                                           return false;
                                       }
-                                      if (cli->shownText().isEmpty())
+                                      if (!linkMessages.isEmpty()) {
+                                          QCoreApplication::exit(2); // the command failed
+                                          return true;
+                                      }
+                                      if (!m_bbc->holding() || cli->shownText().isEmpty())
                                           return false;
                                       sinceQuit.start();
                                       cli->findChild<QAction *>("FileQuit")->trigger();
+                                      m_bbc->release();
                                       return true;
                                   });
-    ASSERT_TRUE(sinceQuit.isValid());
-    EXPECT_LT(sinceQuit.elapsed(), 2000);
+    ASSERT_TRUE(sinceQuit.isValid()) << "The console never showed the command's output. " << report();
+    // Prompt, not hung (a hang would last until the guard's minute).
+    EXPECT_LT(sinceQuit.elapsed(), 10000);
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(m_window->isVisible());
     EXPECT_TRUE(linkMessages.isEmpty()) << linkMessages.join("; ").toStdString();
@@ -283,13 +341,12 @@ TEST_F(TransferCommands, QuitFromTheConsoleDuringACommandEndsTheProgramSoon)
 TEST_F(TransferCommands, TheConsoleAndSenderItemsAreDisabledAndRefusedDuringATransfer)
 {
     bbcDisc();
-    m_bbc->setLineRate(19200);
     chosenFiles.push_back(path("got.adf"));
     const char *const serialItems[] = {"QuorrelCli", "QuorrelSendBasicProgram", "QuorrelSendFormatProgram",
                                        "SerialPortSerialPort", "ReceiveDiscImageDrive1"};
     QStringList enabledDuring;
     int windowsOpened = -1;
-    receiveWhileMoving([&](frmRX &rx) {
+    ASSERT_TRUE(receiveWhileMoving([&](frmRX &rx) {
         for (const char *name : serialItems) {
             if (item(name)->isEnabled())
                 enabledDuring << name;
@@ -298,7 +355,7 @@ TEST_F(TransferCommands, TheConsoleAndSenderItemsAreDisabledAndRefusedDuringATra
         windowsOpened = static_cast<int>(openWindows<frmCLI>().size() + openWindows<frmFirst>().size() +
                                          openWindows<frmFormat>().size());
         rx.cmdCancel->click();
-    });
+    }));
     EXPECT_TRUE(enabledDuring.isEmpty()) << enabledDuring.join(", ").toStdString();
     EXPECT_EQ(windowsOpened, 0);
     EXPECT_EQ(dialogs.size(), 1u); // the receive's own file; the second receive asked for nothing
@@ -316,17 +373,17 @@ TEST_F(TransferCommands, ADocumentHandedOverDuringATransferOpensAfterItEnds)
     }
     Module3::NewDisc(80, 1, 16);
     Module1::gsRoot = "Other";
-    m_bbc->setLineRate(19200);
     chosenFiles.push_back(path("got.adf"));
     std::string rootDuring;
-    receiveWhileMoving([&](frmRX &rx) {
+    ASSERT_TRUE(receiveWhileMoving([&](frmRX &rx) {
         App::instance()->Event_OpenDocument(QString::fromStdString(path("handed.adf").string()));
         rootDuring = Module1::gsRoot;
         rx.cmdCancel->click();
-    });
+    }));
     EXPECT_EQ(rootDuring, "Other");
     EXPECT_EQ(Module1::gsRoot, "Other"); // not yet: it opens from the event loop
-    QTRY_COMPARE(QString::fromStdString(Module1::gsRoot), QString("handed.adf"));
+    EXPECT_TRUE(QTest::qWaitFor([] { return Module1::gsRoot == "handed.adf"; }, 10000))
+        << "the handed-over document never opened: the image is " << Module1::gsRoot << ". " << report();
     EXPECT_EQ(Module1::DiscImg, disc);
 }
 

@@ -55,7 +55,9 @@ TEST_F(LinkTest, AfterConnectingAt19200CommandsGoOutWhole)
     const auto bytes = m_bbc->received();
     ASSERT_EQ(bytes.size(), 10u); // " S19200" CR, then "B" CR
     EXPECT_EQ(bytes[8].speed, 19200);
-    EXPECT_LT(bytes[9].at - bytes[8].at, 8ms);
+    // In one write, with no pause between the characters.
+    EXPECT_EQ(bytes[8].writeSize, 2);
+    EXPECT_EQ(bytes[9].writeSize, 2);
 }
 
 struct BannerCase {
@@ -95,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LinkTest, SilentBbcIsNotResponding)
 {
+    expectSilence();
     sim::Faults faults;
     faults.silent = true;
     m_bbc->setFaults(faults);
@@ -112,6 +115,7 @@ TEST_F(LinkTest, SilentBbcIsNotResponding)
 TEST_F(LinkTest, WrongSpeedAtTheBbcIsNotResponding)
 {
     // The BBC was left at 9600 by an earlier run: the 1200-baud speed command is noise to it.
+    expectSilence();
     m_bbc->setBbcSpeed(9600);
     m_chosenSpeed = 9600;
     m_link->SerialPortReconnect_Action();
@@ -122,6 +126,9 @@ TEST_F(LinkTest, WrongSpeedAtTheBbcIsNotResponding)
 
 TEST_F(LinkTest, ReplySplitAcrossReadsIsOneReply)
 {
+    // The halves come 60 ms apart: the reply ends at a silence well beyond that, also when a busy
+    // machine holds the simulated BBC up between them.
+    Module7::timeouts.replyByte = 500;
     sim::Faults faults;
     faults.splitReplies = true;
     m_bbc->setFaults(faults);
@@ -148,6 +155,7 @@ TEST_F(LinkTest, ResponseStopsAtItsMaximumAndLeavesTheRestForTheNextRead)
 
 TEST_F(LinkTest, NoReplyGivesFalseAndAnEmptyReply)
 {
+    expectSilence();
     Module7::Send_Char("");
     std::string reply = "old";
     EXPECT_FALSE(Module7::Get_Response(reply, 65535));
@@ -185,7 +193,7 @@ TEST_F(LinkTest, QuitGoesOutAsOneByteOnlyWhileThePortIsOpen)
     m_link->quitCompanion();
     EXPECT_FALSE(Module1::gSerialPortOpen);
     EXPECT_FALSE(m_link->Serial1->isOpen());
-    ASSERT_TRUE(m_bbc->waitForCommands(1, 2000ms));
+    ASSERT_TRUE(m_bbc->waitForCommands(1, 10000ms));
     EXPECT_EQ(m_bbc->commands(), std::vector<std::string>{"Q"});
     EXPECT_EQ(m_bbc->received().size(), 1u);
 }

@@ -126,7 +126,7 @@ TEST_P(ConsoleWire, SendsAnAsteriskAloneAndThenTheCommandWithOneMore)
 {
     openAt19200();
     run(GetParam().typed);
-    ASSERT_TRUE(m_bbc->waitForCommands(1, 2000ms));
+    ASSERT_TRUE(m_bbc->waitForCommands(1, 10000ms));
     EXPECT_EQ(wire(), GetParam().onTheWire);
 }
 
@@ -173,6 +173,7 @@ TEST_F(Console, ABannerSplitAcrossTwoReadsIsRecognisedAndNotShown)
 TEST_F(Console, NoReplyAtAllIsAProblemSendingTheCommand)
 {
     openAt19200();
+    expectSilence();
     sim::Faults faults;
     faults.silent = true;
     m_bbc->setFaults(faults);
@@ -185,6 +186,7 @@ TEST_F(Console, NoReplyAtAllIsAProblemSendingTheCommand)
 
 TEST_F(Console, AnUnansweredConnectionSendsNothingAndLeavesThePortOpen)
 {
+    expectSilence();
     sim::Faults faults;
     faults.silent = true;
     m_bbc->setFaults(faults);
@@ -223,11 +225,26 @@ TEST_F(Console, ALeftOverAbortDoesNotStopTheCommand)
 TEST_F(Console, ClosingMidCommandEndsItCleanlyAndTheNextCommandIsInStep)
 {
     openAt19200();
-    m_bbc->setStarReply("CAT", prints(kCatOutput, 5));
+    // The BBC holds the rest of the output back until the console is closed.
+    sim::StarReply held = prints(kCatOutput, 5);
+    held.holdAtPause = true;
+    m_bbc->setStarReply("CAT", held);
     console()->txtCmd->setText("CAT");
-    QTimer::singleShot(100, m_cli, [this] { m_cli->close(); });
+    bool closed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, m_link.get(), [&] {
+        if (!closed && m_cli && m_bbc->holding() && !m_cli->shownText().isEmpty()) {
+            closed = true;
+            m_cli->close();
+            m_bbc->release();
+        }
+    });
+    poll.start(5);
     // Straight to the handler: the window goes while its key is being handled.
     m_cli->txtCmd_KeyDown("\r");
+    poll.stop();
+    m_bbc->release();
+    ASSERT_TRUE(closed) << "the console never showed the start of the output; the link said: " << linkSaid();
     QCoreApplication::processEvents();
     EXPECT_FALSE(m_cli); // closed and gone; nothing was written to it after
     EXPECT_FALSE(LongOperation::running());
@@ -311,6 +328,7 @@ TEST_F(Console, ErrorBoxesCarryTheirTitleThroughTheApplicationsMessageBox)
     };
     m_bbc->setStarReply("CST", fails("Bad command\r"));
     run("CST");
+    expectSilence();
     sim::Faults faults;
     faults.silent = true;
     m_bbc->setFaults(faults);
@@ -325,7 +343,7 @@ TEST_F(Console, SendsCharactersBeyondLatin1AsTheProgramsOtherTextsDo)
 {
     openAt19200();
     run(QString::fromUtf8("TYPE \xc3\xa9\xe2\x82\xac"));
-    ASSERT_TRUE(m_bbc->waitForCommands(1, 2000ms));
+    ASSERT_TRUE(m_bbc->waitForCommands(1, 10000ms));
     EXPECT_EQ(wire(), "**TYPE \xe9\xff\r");
 }
 

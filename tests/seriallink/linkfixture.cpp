@@ -9,14 +9,16 @@
 #include <QSerialPort>
 #include <QWidget>
 
+#include <algorithm>
 #include <random>
 
 void LinkTest::SetUp()
 {
     m_savedTimeouts = Module7::timeouts;
-    Module7::timeouts.firstReplyByte = 1500;
-    Module7::timeouts.streamByte = 1000;
-    Module7::timeouts.escapeByte = 500;
+    // The waits for a reply keep their length: the simulated BBC runs on a thread of its own, which
+    // a busy machine may hold up for a good while. A test in which the BBC falls silent shortens
+    // them (expectSilence). A drain ends at every failure, so it is short; the simulated BBC writes
+    // every reply whole, so no silence that short falls inside one.
     Module7::timeouts.drain = 250;
 
     Module1::RXHead = 0;
@@ -99,10 +101,37 @@ void LinkTest::openAt19200()
     ASSERT_TRUE(m_link->Serial1->isOpen());
 }
 
-void LinkTest::waitForBytes(qint64 n, int ms)
+std::string LinkTest::linkSaid()
 {
+    std::string said = "messages [";
+    for (const auto &[text, title] : m_messages)
+        said += " \"" + text.toStdString() + "\" (" + title.toStdString() + ")";
+    said += " ], commands [";
+    for (std::string command : m_bbc->commands()) {
+        std::replace(command.begin(), command.end(), '\r', '|');
+        said += " " + command;
+    }
+    return said + " ]";
+}
+
+void LinkTest::expectSilence()
+{
+    Module7::timeouts.firstReplyByte = 1500;
+    Module7::timeouts.streamByte = 1000;
+    Module7::timeouts.escapeByte = 500;
+}
+
+bool LinkTest::waitForBytes(qint64 n)
+{
+    // The link moves what the port takes in to its ring as it comes; once the ring is full it drops the
+    // rest and says so.
+    const int32_t before = Module1::RXLen;
+    const auto arrived = [&] {
+        return m_link->lossPending() || Module1::RXLen - before + m_link->Serial1->bytesAvailable() >= n;
+    };
     QElapsedTimer clock;
     clock.start();
-    while (m_link->Serial1->bytesAvailable() < n && clock.elapsed() < ms)
+    while (!arrived() && clock.elapsed() < 10000)
         Module7::DoEvents(5);
+    return arrived();
 }

@@ -26,8 +26,13 @@ protected:
 
     // Opens the port at 19200 with the BBC already at that speed, as after a connection.
     void openAt19200();
-    // Lets events run until the port has taken in n bytes or the time is up.
-    void waitForBytes(qint64 n, int ms = 2000);
+    // Lets events run until n more bytes have come in (or the ring overflowed); false when they never came.
+    bool waitForBytes(qint64 n);
+    // What the link reported and the commands the BBC understood, for the note of a failure.
+    std::string linkSaid();
+    // The BBC falls silent in this test: the waits that only silence ends are short, so that the test
+    // takes no longer than it must.
+    void expectSilence();
 
     // The speed item that carries the check mark.
     int m_chosenSpeed = 19200;

@@ -14,20 +14,18 @@ TEST_F(LinkTest, ReceivedBytesAreStoredInOrderAndReadAcrossTheRingsEnd)
     openAt19200();
     Module1::RXHead = Module1::RXTail = Module1::kRXBuffSize - 3;
     m_bbc->sendRaw("ABCDEFG");
-    waitForBytes(7);
+    ASSERT_TRUE(waitForBytes(7));
     m_link->Serial1_DataAvailable();
     EXPECT_EQ(Module1::RXLen, 7);
     EXPECT_EQ(Module1::RXTail, 4);
     EXPECT_EQ(Module1::RXBuff[Module1::kRXBuffSize - 1], 'C');
     EXPECT_EQ(Module1::RXBuff[0], 'D');
 
-    QElapsedTimer clock;
-    clock.start();
+    // Waiting bytes come back at once: not even a wait of no time is needed.
     std::string read;
     for (int i = 0; i < 7; ++i)
-        read += static_cast<char>(Module7::get_char(10000));
+        read += static_cast<char>(Module7::get_char(0));
     EXPECT_EQ(read, "ABCDEFG");
-    EXPECT_LT(clock.elapsed(), 1000); // waiting bytes come back at once
     EXPECT_EQ(Module1::RXLen, 0);
     EXPECT_EQ(Module1::RXHead, 4);
 }
@@ -57,7 +55,7 @@ TEST_F(LinkTest, BytesLeftOverAreReadFirstByTheNextReader)
 {
     openAt19200();
     m_bbc->sendRaw("old");
-    waitForBytes(3);
+    ASSERT_TRUE(waitForBytes(3));
     Module7::DoEvents(50);
     m_bbc->sendRaw("new\r");
     std::string reply;
@@ -74,7 +72,7 @@ TEST_F(LinkTest, FullRingNeverOverwritesAndTheReadFails)
     Module1::RXLen = Module1::kRXBuffSize - 3;
     Module1::RXBuff.fill('u');
     m_bbc->sendRaw("0123456789");
-    waitForBytes(10);
+    ASSERT_TRUE(waitForBytes(10));
     m_link->Serial1_DataAvailable();
     EXPECT_EQ(Module1::RXLen, Module1::kRXBuffSize);
     EXPECT_EQ(Module1::RXBuff[0], 'u');
@@ -114,6 +112,9 @@ TEST_F(LinkTest, FirstSendOpensThePort)
 
 TEST_F(LinkTest, DrainEndsOnlyAfterSilence)
 {
+    // Bytes come every 100 ms, well inside the silence that ends the drain, also when a busy machine
+    // holds up the timer that sends them.
+    Module7::timeouts.drain = 1000;
     openAt19200();
     int sent = 0;
     QTimer ticker;

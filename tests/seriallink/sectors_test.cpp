@@ -29,6 +29,12 @@ TEST_P(ReadBlock, GivesItsResultAndLeavesTheLineInStep)
 {
     const std::vector<uint8_t> disc = sampleDisc(40, 7);
     m_bbc->setDisc(4, disc);
+    if (GetParam().faults.fallsSilent())
+        expectSilence();
+    // The halves of a split reply come 60 ms apart: the reply ends at a silence well beyond that, also
+    // when a busy machine holds the simulated BBC up between them.
+    if (GetParam().faults.splitReplies)
+        Module7::timeouts.replyByte = 500;
     m_bbc->setFaults(GetParam().faults);
     openAt19200();
 

@@ -174,6 +174,7 @@ SimBbc::~SimBbc()
         std::lock_guard lock(m_mutex);
         m_stop = true;
     }
+    m_changed.notify_all();
     m_thread.join();
     ::close(m_master);
     ::close(m_slave);
@@ -259,6 +260,11 @@ void SimBbc::noteWritten(int64_t count, int speed)
     const auto now = std::chrono::steady_clock::now();
     for (int64_t i = 0; i < count; ++i)
         m_writeSpeeds.push_back({speed, now, count});
+    // Notes of bytes already read without one are of no use now.
+    while (!m_writeSpeeds.empty() && m_firstNoted < m_nextRead) {
+        m_writeSpeeds.pop_front();
+        ++m_firstNoted;
+    }
     m_changed.notify_all();
 }
 
@@ -266,11 +272,22 @@ SimBbc::Written SimBbc::nextWritten()
 {
     // A pseudo-terminal carries no speed, and this thread may read a byte only after the
     // program has switched speed; so each byte takes the speed noted when it was written.
+    // The program notes a write from its event loop, which a loaded machine may hold up.
     std::unique_lock lock(m_mutex);
-    if (!m_changed.wait_for(lock, std::chrono::milliseconds(500), [&] { return !m_writeSpeeds.empty(); }))
+    const int64_t place = m_nextRead;
+    const bool noted = m_changed.wait_for(lock, std::chrono::seconds(2), [&] {
+        return m_stop || m_firstNoted + static_cast<int64_t>(m_writeSpeeds.size()) > place;
+    });
+    m_nextRead = place + 1;
+    if (!noted || m_stop)
         return {portSpeed(), std::chrono::steady_clock::now(), 0};
+    while (m_firstNoted < place) {
+        m_writeSpeeds.pop_front();
+        ++m_firstNoted;
+    }
     const Written w = m_writeSpeeds.front();
     m_writeSpeeds.pop_front();
+    ++m_firstNoted;
     return w;
 }
 
@@ -375,27 +392,24 @@ void SimBbc::onCommand(const std::string &cmd)
         std::lock_guard lock(m_mutex);
         faults = m_faults;
     }
-    const auto record = [&](const std::string &what) {
+    {
+        // Noted as soon as it is understood: the program may have the answer before this thread
+        // gets on, and a test reads this list once the program has its answer.
         std::lock_guard lock(m_mutex);
-        m_commands.push_back(what);
+        m_commands.push_back(cmd);
         m_changed.notify_all();
-    };
-    if (faults.silent) {
-        record(cmd);
-        return;
     }
+    if (faults.silent)
+        return;
     int drive = 0;
     int64_t first = 0;
     int64_t count = 0;
     if (cmd == "echo") {
-        record(cmd);
         sendErrorText();
         return;
     }
-    if (cmd[0] == '*' && starCommand(cmd)) {
-        record(cmd);
+    if (cmd[0] == '*' && starCommand(cmd))
         return;
-    }
     if (cmd == "stream") {
         std::vector<uint8_t> stream;
         {
@@ -423,14 +437,10 @@ void SimBbc::onCommand(const std::string &cmd)
     } else if (cmd[0] == '*') {
         sendBanner();
     } else if (cmd[0] == 'A' && blockNumbers(cmd, drive, first, count)) {
-        record(cmd);
         readSectors(drive, first, count);
-        return;
     } else if (cmd[0] == 'a' && blockNumbers(cmd, drive, first, count)) {
-        if (transferWriteRefused()) {
-            record(cmd);
+        if (transferWriteRefused())
             return;
-        }
         {
             std::lock_guard lock(m_mutex);
             m_inStream = true;
@@ -442,15 +452,12 @@ void SimBbc::onCommand(const std::string &cmd)
         }
         sendBanner();
     } else if (cmd[0] == 'c' && blockNumbers(cmd, drive, first, count)) {
-        if (transferCrcFaults(drive, first, count)) {
-            record(cmd);
+        if (transferCrcFaults(drive, first, count))
             return;
-        }
         bool ok = false;
         const std::vector<uint8_t> data = sectors(drive, first, count, ok);
         reply(ok && !faults.escError ? std::to_string(crc16(data)) + "\n\r" : std::string("\x1b\x02"));
     }
-    record(cmd);
 }
 
 std::vector<uint8_t> SimBbc::sectors(int drive, int64_t first, int64_t count, bool &ok)
@@ -474,6 +481,15 @@ void SimBbc::readSectors(int drive, int64_t first, int64_t count)
     }
     if (transferReadFaults(drive, first, count, faults))
         return;
+    bool hold = false;
+    {
+        std::lock_guard lock(m_mutex);
+        hold = m_holdFrom && first >= *m_holdFrom;
+        if (hold)
+            m_holdFrom.reset();
+    }
+    if (hold)
+        holdUntilReleased();
     bool ok = false;
     std::vector<uint8_t> data = sectors(drive, first, count, ok);
     if (!ok || faults.escError) {
@@ -489,7 +505,7 @@ void SimBbc::readSectors(int drive, int64_t first, int64_t count)
         stream.insert(stream.end() - 2, static_cast<size_t>(faults.noiseBytes), 0x55);
     if (faults.partialStream) {
         stream.resize(stream.size() / 2);
-        reply(asText(stream));
+        reply(asText(stream), stream.size());
         return;
     }
     uint16_t crc = crc16(stream);
@@ -497,7 +513,7 @@ void SimBbc::readSectors(int drive, int64_t first, int64_t count)
         ++crc;
     const std::string crcLine =
         faults.crcWithoutNumber ? std::string("??\n\r") : std::to_string(crc) + "\n\r";
-    reply(asText(stream) + crcLine);
+    reply(asText(stream) + crcLine, stream.size());
 }
 
 void SimBbc::sendBanner()
@@ -510,7 +526,7 @@ void SimBbc::sendBanner()
     reply(applyCase(std::string(Module7::kReadyBanner), faults.bannerCase) + faults.bannerEnding);
 }
 
-void SimBbc::reply(const std::string &bytes)
+void SimBbc::reply(const std::string &bytes, size_t paced)
 {
     waitForLine();
     bool split = false;
@@ -535,15 +551,21 @@ void SimBbc::reply(const std::string &bytes)
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
         sendRaw(out.substr(out.size() / 2));
     } else if (rate > 0) {
-        // The bytes leave at the line rate, a few at a time.
+        // The bytes leave at the line rate: a stream or output a few at a time, and the text that ends
+        // the reply (a CRC line, a banner) in one write with the last of them. The program ends a reply
+        // at a short silence, which this thread, when a busy machine holds it up, must not put into one.
         const auto start = std::chrono::steady_clock::now();
+        const auto due = [&](size_t end) {
+            return start + std::chrono::microseconds(static_cast<int64_t>(end) * 10'000'000 / rate);
+        };
         constexpr size_t kChunk = 16;
-        for (size_t at = 0; at < out.size(); at += kChunk) {
-            const size_t n = std::min(kChunk, out.size() - at);
-            sendRaw(out.substr(at, n));
-            std::this_thread::sleep_until(
-                start + std::chrono::microseconds(static_cast<int64_t>(at + n) * 10'000'000 / rate));
+        size_t at = 0;
+        for (; at + kChunk < std::min(paced, out.size()); at += kChunk) {
+            sendRaw(out.substr(at, kChunk));
+            std::this_thread::sleep_until(due(at + kChunk));
         }
+        std::this_thread::sleep_until(due(out.size()));
+        sendRaw(out.substr(at));
     } else {
         sendRaw(out);
     }
@@ -567,6 +589,36 @@ int64_t SimBbc::sentBytes()
 {
     std::lock_guard lock(m_mutex);
     return m_sentBytes;
+}
+
+void SimBbc::holdReadFrom(int64_t from)
+{
+    std::lock_guard lock(m_mutex);
+    m_holdFrom = from;
+}
+
+bool SimBbc::holding()
+{
+    std::lock_guard lock(m_mutex);
+    return m_holding;
+}
+
+void SimBbc::release()
+{
+    std::lock_guard lock(m_mutex);
+    m_holdFrom.reset();
+    if (m_holding)
+        m_released = true;
+    m_changed.notify_all();
+}
+
+void SimBbc::holdUntilReleased()
+{
+    std::unique_lock lock(m_mutex);
+    m_holding = true;
+    m_changed.wait(lock, [this] { return m_released || m_stop; });
+    m_holding = false;
+    m_released = false;
 }
 
 void SimBbc::waitForLine()
@@ -748,12 +800,16 @@ bool SimBbc::starCommand(const std::string &cmd)
         return true;
     }
     const std::string all = star.before + star.output + std::string(Module7::kReadyBanner) + "\r";
+    const size_t output = star.before.size() + star.output.size();
     if (star.pauseAfter > 0 && star.pauseAfter < all.size()) {
-        reply(all.substr(0, star.pauseAfter));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        reply(all.substr(star.pauseAfter));
+        reply(all.substr(0, star.pauseAfter), std::min(output, star.pauseAfter));
+        if (star.holdAtPause)
+            holdUntilReleased();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        reply(all.substr(star.pauseAfter), output - std::min(output, star.pauseAfter));
     } else {
-        reply(all);
+        reply(all, output);
     }
     return true;
 }

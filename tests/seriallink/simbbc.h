@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -35,6 +36,9 @@ struct Faults {
     std::string bannerEnding = "\r"; // what follows ReadyBanner
     int bannerCase = 0;              // 0 as it is, 1 upper case, 2 lower case
     int bufferSize = 4096;           // the reply to BufferSizeCmd
+
+    // Some command goes unanswered: the program waits for a reply until its time-out.
+    bool fallsSilent() const { return silent || partialStream; }
 };
 
 // Faults of the transfer commands. Each count strikes that many times and then clears itself,
@@ -51,6 +55,13 @@ struct TransferFaults {
     int lostStreamEnds = 0;           // written streams whose EscEnd the BBC misses: it reads on
     int lostWriteCrcs = 0;            // written streams stored but not answered
     int wrongWriteCrcs = 0;           // written streams answered with a CRC off by one
+
+    // Some command goes unanswered: the program waits for a reply until its time-out.
+    bool fallsSilent() const
+    {
+        return silentReads > 0 || silentCrcRequests > 0 || silentWrites > 0 || lostStreamEnds > 0 ||
+               lostWriteCrcs > 0;
+    }
 };
 
 // What a star command does on the simulated BBC (the console's commands).
@@ -59,6 +70,7 @@ struct StarReply {
     bool fails = false;    // answers ErrorBanner + CR instead, and the error text once it is echoed
     std::string errorText; // sent back for the echo of ErrorBanner
     size_t pauseAfter = 0; // if not 0: a pause of 300 ms after this many bytes of output + banner
+    bool holdAtPause = false; // the pause lasts until release() instead
     std::string before;    // sent ahead of the output (for protocol text in the wrong place)
 };
 
@@ -111,6 +123,14 @@ public:
     void setLineRate(int baud);
     int64_t sentBytes();
 
+    // Holds back the answer to the first block read that starts at or after sector `from` until
+    // release(), so that a test acts while a transfer is certainly under way.
+    void holdReadFrom(int64_t from);
+    // An answer (a block read's, or a star reply's pause) is being held back.
+    bool holding();
+    // Lets a held answer go, and drops a hold not yet reached.
+    void release();
+
 private:
     void run();
     struct Written {
@@ -122,7 +142,11 @@ private:
     Written nextWritten();
     void onByte(uint8_t b, const Written &written);
     void onCommand(const std::string &cmd);
-    void reply(const std::string &bytes);
+    // Sends a reply; its first `paced` bytes (a sector stream, a command's output) may leave a few
+    // at a time at the line rate, the rest leaves in one write.
+    void reply(const std::string &bytes, size_t paced = 0);
+    // Waits for release() (or the end of the simulator).
+    void holdUntilReleased();
     void sendBanner();
     void readSectors(int drive, int64_t first, int64_t count);
     // The transfer commands' parts of the BBC; each answers true when it dealt with the command.
@@ -151,7 +175,11 @@ private:
     Faults m_faults;
     std::map<int, std::vector<uint8_t>> m_discs;
     int m_bbcSpeed = 1200;
+    // The notes of the bytes written, by their place in the whole traffic: a note that comes after its
+    // byte was read is dropped, and never given to a later byte.
     std::deque<Written> m_writeSpeeds;
+    int64_t m_firstNoted = 0; // the place of m_writeSpeeds.front()
+    int64_t m_nextRead = 0;   // the place of the byte being read, or of the next
     std::vector<ReceivedByte> m_received;
     std::vector<std::string> m_commands;
     int m_garbled = 0;
@@ -179,6 +207,9 @@ private:
     // When the last byte from the program has fully arrived, at the line rate.
     std::chrono::steady_clock::time_point m_lineIdle{};
     int64_t m_sentBytes = 0;
+    std::optional<int64_t> m_holdFrom;
+    bool m_holding = false;
+    bool m_released = false;
 };
 
 } // namespace sim

@@ -193,6 +193,7 @@ TEST_F(LinkTest, TracePaneTakesNoTyping)
 
 TEST_F(LinkTest, UnansweredReplyIsTraced)
 {
+    expectSilence();
     m_link->TraceWindow_Action();
     openAt19200();
     std::string reply;
