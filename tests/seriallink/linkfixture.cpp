@@ -101,6 +101,19 @@ void LinkTest::openAt19200()
     ASSERT_TRUE(m_link->Serial1->isOpen());
 }
 
+bool LinkTest::bbcReadEverything()
+{
+    const auto done = [this] {
+        return m_link->Serial1->bytesToWrite() == 0 &&
+               static_cast<int64_t>(m_bbc->received().size()) >= m_bbc->notedBytes();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 10000)
+        Module7::DoEvents(5);
+    return done();
+}
+
 std::string LinkTest::linkSaid()
 {
     std::string said = "messages [";

@@ -28,6 +28,9 @@ protected:
     void openAt19200();
     // Lets events run until n more bytes have come in (or the ring overflowed); false when they never came.
     bool waitForBytes(qint64 n);
+    // Lets events run until the port has written everything and the BBC has read all of it; false
+    // when it never did.
+    bool bbcReadEverything();
     // What the link reported and the commands the BBC understood, for the note of a failure.
     std::string linkSaid();
     // The BBC falls silent in this test: the waits that only silence ends are short, so that the test

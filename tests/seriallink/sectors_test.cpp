@@ -120,7 +120,7 @@ TEST_F(LinkTest, AbortStopsASendAfterTheByteJustSent)
     int32_t crc = 0;
     QTimer::singleShot(30, m_link.get(), [] { Module1::TXAbort = true; });
     Module7::Send_Sectors(block, crc, 2);
-    Module7::DoEvents(100);
+    ASSERT_TRUE(bbcReadEverything()) << "the BBC never read all that the port wrote";
     const size_t sent = m_bbc->received().size();
     EXPECT_GT(sent, 0u);
     EXPECT_LT(sent, sim::encode(block).size());
@@ -166,6 +166,10 @@ TEST_P(AbortedSend, FinishesTheEscapeInFlightSoTheBbcAnswersTheNextCommand)
     const std::vector<uint8_t> stream = Module7::encodeSectorStream(block);
     ASSERT_EQ(stream, (std::vector<uint8_t>{0x41, 27, 1, 27, 0, 10, 0x42, 27, 0, 244, 0x43, 27, 3}));
 
+    // A whole stream is answered while the program drains the line: the drain outlasts the time a busy
+    // machine may hold the simulated BBC up.
+    if (GetParam().stored)
+        Module7::timeouts.drain = 2000;
     Module7::Send_Cmd(Module7::writeSectorsCmd(5, 8, 1));
     std::string reply;
     ASSERT_TRUE(Module7::Get_Response(reply, 65535));

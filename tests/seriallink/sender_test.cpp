@@ -56,10 +56,10 @@ protected:
         m_format->show();
         return m_format;
     }
-    // Everything the BBC received, as text, once the line has been quiet for a moment.
+    // Everything the BBC received, as text, once it has read all that was written.
     std::string wire()
     {
-        Module7::DoEvents(100);
+        EXPECT_TRUE(bbcReadEverything()) << "the BBC never read all that the port wrote";
         std::string text;
         for (const sim::ReceivedByte &b : m_bbc->received())
             text += static_cast<char>(b.byte);

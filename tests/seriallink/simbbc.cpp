@@ -224,6 +224,12 @@ std::vector<ReceivedByte> SimBbc::received()
     return m_received;
 }
 
+int64_t SimBbc::notedBytes()
+{
+    std::lock_guard lock(m_mutex);
+    return m_firstNoted + static_cast<int64_t>(m_writeSpeeds.size());
+}
+
 std::vector<std::string> SimBbc::commands()
 {
     std::lock_guard lock(m_mutex);

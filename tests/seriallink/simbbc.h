@@ -102,6 +102,8 @@ public:
     int portSpeed() const;
 
     std::vector<ReceivedByte> received();
+    // Bytes the program's port has reported written (noteWritten), read by the BBC or not.
+    int64_t notedBytes();
     // Commands understood, as their bytes (CRs included).
     std::vector<std::string> commands();
     // Bytes that came at a speed other than the BBC's, and so were garbage to it.
