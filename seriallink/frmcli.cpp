@@ -205,6 +205,9 @@ void frmCLI::closeEvent(QCloseEvent *event)
 {
     if (!m_closed) {
         m_closed = true;
+        // A close during a command aborts it, as Quit does through the gate's abort.
+        if (m_commandRunning)
+            Module1::TXAbort = true;
         Event_Close();
     }
     event->accept();
@@ -226,10 +229,28 @@ bool frmCLI::txtCmd_KeyDown(const QString &key)
     const SerialOperation operation;
     if (!operation.claimed())
         return true;
+    QPointer<frmCLI> self(this);
+    m_commandRunning = true;
+    const bool consumed = runCommand();
+    if (self)
+        self->m_commandRunning = false;
+    if (Module1::TXAbort) {
+        // Aborted by a close or quit, as a transfer's Abort ends it: the BBC is told to stop, and
+        // what it still sends is drained, so that the next command finds the line in step.
+        // Send_Cmd sends nothing while the flag is set.
+        Module1::TXAbort = false;
+        Module7::Send_Cmd(Module7::abortCmd());
+        Module7::Swallow_Rubbish();
+    }
+    return consumed;
+}
+
+bool frmCLI::runCommand()
+{
     m_lineEnds = {};
 
-    // Events run in every wait below: the console may be closed, and deleted, at any of them. The
-    // exchange then still runs to its end, so the line is left in step, but nothing is shown.
+    // Events run in every wait below: the console may be closed, and deleted, at any of them. A
+    // close aborts the command; nothing is shown after it.
     QPointer<frmCLI> self(this);
     SerialLink &link = frmCLI::link();
     // The console has no Abort: an abort comes from a close or quit, and then nothing more is shown.

@@ -71,6 +71,8 @@ protected:
 
 private:
     frmCLI();
+    // The body of Return: sends the typed command and shows its output, until its end or an abort.
+    bool runCommand();
     // Appends output to the pane, letting events run first; false when the window has closed.
     bool showOutput(const std::string &output);
     bool closed() const { return m_closed; }
@@ -82,4 +84,5 @@ private:
     QString m_text;
     Module7::LineEnds m_lineEnds; // of the command that runs
     bool m_closed = false;
+    bool m_commandRunning = false; // a close must abort it
 };

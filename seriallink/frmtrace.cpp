@@ -2,6 +2,7 @@
 
 #include "appshell/preferences.h"
 #include "appshell/windowplace.h"
+#include "seriallink/link.h"
 #include "seriallink/linkstate.h"
 
 #include <QCloseEvent>
@@ -71,10 +72,7 @@ void frmTrace::Event_Resized()
 void frmTrace::Event_Close()
 {
     Module1::gTraceWindow = false;
-    if (Module1::gTraceFileOpen) {
-        Module1::gTraceFile.reset();
-        Module1::gTraceFileOpen = false;
-    }
+    Module7::closeTraceFile();
     WindowPlace::store(*this, QStringLiteral("Trace"));
     XMLPreferences::WritePrefFile();
 }

@@ -71,5 +71,7 @@ int32_t ReceiveSectors(std::vector<uint8_t> &data, int32_t drive, int32_t first,
 
 void ShowData(const std::string &text);
 void DumpHex(const std::string &text, bool isTX);
+// Closes the trace file, if one is open; a close that fails (what was written is lost) is reported.
+void closeTraceFile();
 
 } // namespace Module7

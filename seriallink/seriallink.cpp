@@ -312,10 +312,7 @@ bool SerialLink::TraceToFile_Action()
     if (!chosen)
         return false;
     const QString name = HostDialogs::toText(*chosen);
-    if (Module1::gTraceFileOpen) {
-        Module1::gTraceFile.reset();
-        Module1::gTraceFileOpen = false;
-    }
+    Module7::closeTraceFile();
     auto file = std::make_unique<QFile>(name);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
         showMessage("Cannot open trace file " + name, "Tavisk");

@@ -5,10 +5,22 @@
 #include "seriallink/link.h"
 #include "seriallink/linkstate.h"
 #include "seriallink/protocol/tracefmt.h"
+#include "seriallink/seriallink.h"
 
 #include <QDate>
 #include <QLocale>
 #include <QTime>
+
+namespace
+{
+
+void reportTraceFile(const QFile &file)
+{
+    SerialLink::current().showMessage(
+        "Cannot write trace file " + file.fileName() + " (" + file.errorString() + ")", "Tavisk");
+}
+
+} // namespace
 
 namespace Module7
 {
@@ -31,11 +43,30 @@ void ShowData(const std::string &text)
     if (Module1::frmTr)
         Module1::frmTr->appendToPane(Latin1Text::shown(line));
     if (Module1::gTraceFileOpen && Module1::gTraceFile) {
+        QFile &file = *Module1::gTraceFile;
         const std::string records = traceLogRecords(line);
-        Module1::gTraceFile->write(records.data(), static_cast<qint64>(records.size()));
-        // Written through at once, so a crash loses nothing already traced.
-        Module1::gTraceFile->flush();
+        // Written through at once, so a crash loses nothing already traced. A flush that takes only
+        // part of the bytes fails without a reason; the next one meets the failure and says why.
+        if (file.write(records.data(), static_cast<qint64>(records.size())) !=
+                static_cast<qint64>(records.size()) ||
+            (!file.flush() && !file.flush())) {
+            // Said once: tracing to the file stops, the window goes on.
+            const std::unique_ptr<QFile> failed = std::move(Module1::gTraceFile);
+            Module1::gTraceFileOpen = false;
+            reportTraceFile(*failed);
+        }
     }
+}
+
+void closeTraceFile()
+{
+    Module1::gTraceFileOpen = false;
+    const std::unique_ptr<QFile> file = std::move(Module1::gTraceFile);
+    if (!file)
+        return;
+    file->close();
+    if (file->error() != QFileDevice::NoError)
+        reportTraceFile(*file);
 }
 
 void DumpHex(const std::string &text, bool isTX)

@@ -138,9 +138,9 @@ Step aborted(bool abortCmd)
     return {Step::Kind::Abort, Outcome::Retry, false, abortCmd};
 }
 // The file stopped working mid-way: the user is told, and the transfer stops.
-Step fileFailed(const char *what, const fs::path &file)
+Step fileFailed(const std::string &text)
 {
-    message(std::string(what) + " " + file.filename().string());
+    message(text);
     return {Step::Kind::FileFailed, Outcome::Retry, false, false};
 }
 
@@ -244,7 +244,13 @@ End runBlocks(const Direction &dir, BlockLoop &loop, Transfer::TransferFile &fil
             window->lblTot->setText(QString::fromStdString(totalText(dir, loop)));
         trace(totalText(dir, loop));
     }
-    file.close();
+    // A received image is whole only once the disc has taken its last bytes.
+    if (!file.finish()) {
+        message(file.error());
+        if (window)
+            window->close();
+        return End::Stopped;
+    }
     const std::string summary = Transfer::endSummary(loop, dir.summaryVerb);
     if (!summary.empty()) {
         trace(summary);
@@ -332,7 +338,7 @@ Engine::Outcome RX_DISC(int32_t drive, int32_t mode, fs::path &file)
     const auto move = [&](const Block &block) -> Step {
         if (check) {
             if (!out.readBlock(block.first, block.count, map->total, buffer))
-                return fileFailed("Cannot read", file);
+                return fileFailed("Cannot read " + file.filename().string());
             if (const std::optional<Step> checked =
                     checkBlock(drive, block, buffer, "CRC Match - don't read"))
                 return *checked;
@@ -344,7 +350,7 @@ Engine::Outcome RX_DISC(int32_t drive, int32_t mode, fs::path &file)
             return aborted(false);
         if (r == Module7::kBlockDone)
             return out.writeBlock(block.first, block.count, buffer) ? outcome(Outcome::Moved)
-                                                                    : fileFailed("Cannot write", file);
+                                                                    : fileFailed(out.error());
         Module7::Swallow_Rubbish();
         if (r == Module7::kBlockTimeout)
             return outcome(Outcome::Retry);
@@ -478,7 +484,7 @@ void TX_DISC(int32_t drive, int32_t mode)
     std::vector<uint8_t> buffer;
     runBlocks(kSend, loop, in, window, [&](const Block &block) -> Step {
         if (!in.readBlock(block.first, block.count, map->total, buffer))
-            return fileFailed("Cannot read", file);
+            return fileFailed("Cannot read " + file.filename().string());
         if (checkFirst) {
             if (const std::optional<Step> checked =
                     checkBlock(drive, block, buffer, "CRC Match - don't write"))

@@ -288,7 +288,7 @@ TEST(TransferFile, UpdateMakesTheFileTheLengthAskedAndReadsZerosPastItsEnd)
     file.close();
 
     EXPECT_FALSE(file.openForUpdate(dir, std::nullopt, error));
-    EXPECT_EQ(error, "Cannot write transferfile");
+    EXPECT_EQ(error, "Cannot write transferfile (Is a directory)");
 }
 
 TEST(TransferFile, InterleavedFileHoldsSide1OnTheOddTracks)

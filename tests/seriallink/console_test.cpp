@@ -14,6 +14,7 @@
 #include "viewers/viewstate.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QLineEdit>
@@ -229,6 +230,9 @@ TEST_F(Console, ClosingMidCommandEndsItCleanlyAndTheNextCommandIsInStep)
     sim::StarReply held = prints(kCatOutput, 5);
     held.holdAtPause = true;
     m_bbc->setStarReply("CAT", held);
+    // The close aborts the command and drains the line: the drain's silence outlasts the time a busy
+    // machine may hold the simulated BBC up before it sends the rest.
+    Module7::timeouts.drain = 1500;
     console()->txtCmd->setText("CAT");
     bool closed = false;
     QTimer poll;
@@ -381,6 +385,48 @@ TEST_F(Console, WithoutASerialPortOnlyTheMessageIsShown)
     EXPECT_FALSE(m_link->QuorrelCli_Action());
     EXPECT_EQ(shown, frmCLI::instance());
     m_cli = frmCLI::instance();
+}
+
+TEST_F(Console, ClosingDuringEndlessOutputAbortsTheCommandPromptlyAndTheNextIsAnswered)
+{
+    openAt19200();
+    sim::StarReply endless;
+    endless.output = "a listing that never ends\r";
+    endless.endless = true;
+    m_bbc->setStarReply("DUMP", endless);
+    console()->txtCmd->setText("DUMP");
+    QElapsedTimer sinceClose;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        // Closed once the output is showing, as a user would.
+        if (m_cli && !m_cli->shownText().isEmpty()) {
+            poll.stop();
+            sinceClose.start();
+            m_cli->close();
+        }
+    });
+    poll.start(5);
+    // A command left running would hold the gate until Quit: end it, so the test fails, not hangs.
+    QTimer hung;
+    hung.setSingleShot(true);
+    QObject::connect(&hung, &QTimer::timeout, [] { Module1::TXAbort = true; });
+    hung.start(30000);
+    m_cli->txtCmd_KeyDown("\r");
+    poll.stop();
+    hung.stop();
+    ASSERT_TRUE(sinceClose.isValid()) << "no output was shown, so the console was never closed";
+    EXPECT_LT(sinceClose.elapsed(), 10000);
+    EXPECT_FALSE(LongOperation::running());
+    EXPECT_FALSE(Module1::TXAbort);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(m_cli); // closed and gone; nothing was written to it after
+    // The BBC was told to stop.
+    ASSERT_TRUE(m_bbc->waitForCommands(2, 10000ms));
+    EXPECT_EQ(m_bbc->commands(), (std::vector<std::string>{"**DUMP\r", "\x1b\x02"}));
+
+    run("CAT");
+    EXPECT_EQ(m_cli->shownText(), inPane(kCatOutput));
+    EXPECT_TRUE(m_messages.empty());
 }
 
 } // namespace

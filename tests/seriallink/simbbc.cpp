@@ -805,6 +805,10 @@ bool SimBbc::starCommand(const std::string &cmd)
         reply(star.before + std::string(Module7::kErrorBanner) + "\r");
         return true;
     }
+    if (star.endless) {
+        printUntilInput(star.output);
+        return true;
+    }
     const std::string all = star.before + star.output + std::string(Module7::kReadyBanner) + "\r";
     const size_t output = star.before.size() + star.output.size();
     if (star.pauseAfter > 0 && star.pauseAfter < all.size()) {
@@ -838,6 +842,29 @@ void SimBbc::sendErrorText()
         text = m_errorText;
     }
     reply(text);
+}
+
+void SimBbc::printUntilInput(const std::string &output)
+{
+    // Written without blocking, so that a program that stops reading never holds this thread.
+    const int flags = ::fcntl(m_master, F_GETFL);
+    ::fcntl(m_master, F_SETFL, flags | O_NONBLOCK);
+    size_t at = 0;
+    for (;;) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stop)
+                break;
+        }
+        // The output again each 10 ms: for a short line, about the pace of a real line at 19200 baud.
+        pollfd p{m_master, POLLIN, 0};
+        if (::poll(&p, 1, 10) > 0 && (p.revents & POLLIN))
+            break;
+        const ssize_t n = ::write(m_master, output.data() + at, output.size() - at);
+        if (n > 0)
+            at = (at + static_cast<size_t>(n)) % output.size();
+    }
+    ::fcntl(m_master, F_SETFL, flags);
 }
 
 } // namespace sim

@@ -72,6 +72,7 @@ struct StarReply {
     size_t pauseAfter = 0; // if not 0: a pause of 300 ms after this many bytes of output + banner
     bool holdAtPause = false; // the pause lasts until release() instead
     std::string before;    // sent ahead of the output (for protocol text in the wrong place)
+    bool endless = false;  // prints output over and over, never the banner, until the program sends anything
 };
 
 struct ReceivedByte {
@@ -163,6 +164,9 @@ private:
     // the echo of ErrorBanner that asks for the error text.
     bool starCommand(const std::string &cmd);
     void takeErrorEcho(uint8_t b, std::string &done);
+    // An endless command's output, about as fast as a real line carries it, until a byte comes from
+    // the program (its abort), which is left for the reader.
+    void printUntilInput(const std::string &output);
     void sendErrorText();
     std::vector<uint8_t> sectors(int drive, int64_t first, int64_t count, bool &ok);
 

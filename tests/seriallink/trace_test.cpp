@@ -3,12 +3,15 @@
 #include "appshell/preferences.h"
 #include "seriallink/frmtrace.h"
 #include "seriallink/linkstate.h"
+#include "tests/support/filesizelimit.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace
 {
@@ -218,5 +221,54 @@ TEST_F(LinkTest, SectorReadIsTracedStepByStep)
           " My CRC = " + QString::number(crc) + "\r\n", QString(" Mismatch in CRC\r\n")})
         EXPECT_TRUE(pane.contains(text)) << text.toStdString();
 }
+
+// A trace file whose writes fail: a disc that fills up, or a file-size limit.
+struct TraceFailure {
+    std::string name;
+    bool fullDisc;      // the trace file is /dev/full, which takes no byte
+    const char *reason; // what the message says after the file's name
+};
+
+void PrintTo(const TraceFailure &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TraceFileFailure : public LinkTest, public ::testing::WithParamInterface<TraceFailure>
+{
+};
+
+TEST_P(TraceFileFailure, IsReportedOnceAndTracingGoesOnInTheWindowAlone)
+{
+    const TraceFailure &c = GetParam();
+    QTemporaryDir dir;
+    m_saveName = dir.filePath("trace.log");
+    std::optional<TestSupport::FileSizeLimit> limit;
+    if (c.fullDisc) {
+        if (!QFile::exists("/dev/full"))
+            GTEST_SKIP() << "no /dev/full on this host";
+        ASSERT_TRUE(QFile::link("/dev/full", m_saveName));
+    } else {
+        limit.emplace(100);
+    }
+    m_link->TraceWindow_Action();
+    m_link->TraceToFile_Action();
+    ASSERT_TRUE(Module1::gTraceFileOpen);
+    for (const char *text : {"first\r", "a longer second entry that goes past the limit\r", "third\r"})
+        Module7::ShowData(text);
+    limit.reset();
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].first.toStdString(),
+              "Cannot write trace file " + m_saveName.toStdString() + " (" + c.reason + ")");
+    EXPECT_EQ(m_messages[0].second, "Tavisk");
+    EXPECT_FALSE(Module1::gTraceFileOpen);
+    EXPECT_TRUE(Module1::gTraceWindow);
+    EXPECT_TRUE(Module1::frmTr->paneText().endsWith(" third\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TraceFileFailure,
+                         ::testing::Values(TraceFailure{"FullDisc", true, "No space left on device"},
+                                           TraceFailure{"FileSizeLimit", false, "File too large"}),
+                         [](const auto &info) { return info.param.name; });
 
 } // namespace

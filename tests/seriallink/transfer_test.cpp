@@ -10,6 +10,7 @@
 #include "seriallink/protocol/transferfile.h"
 #include "seriallink/protocol/transferplan.h"
 #include "seriallink/transfers.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/imagebuilder.h"
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -646,13 +648,14 @@ TEST_P(ReceiveRefusal, IsReportedBeforeAnythingIsWritten)
     EXPECT_FALSE(fs::is_regular_file(path(c.file)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ReceiveRefusal,
-    ::testing::Values(Refusal{"BufferHoldingNoSector", 100, -1, "new.adf", "Unusable Track Buffer Size 100"},
-                      Refusal{"MapWithTooManyRegions", 4096, 252, "new.adf",
-                              "The free space map lists 84 free regions, more than 82"},
-                      Refusal{"FileThatCannotBeWritten", 4096, -1, "folder.adf", "Cannot write folder.adf"}),
-    [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, ReceiveRefusal,
+                         ::testing::Values(Refusal{"BufferHoldingNoSector", 100, -1, "new.adf",
+                                                   "Unusable Track Buffer Size 100"},
+                                           Refusal{"MapWithTooManyRegions", 4096, 252, "new.adf",
+                                                   "The free space map lists 84 free regions, more than 82"},
+                                           Refusal{"FileThatCannotBeWritten", 4096, -1, "folder.adf",
+                                                   "Cannot write folder.adf (Is a directory)"}),
+                         [](const auto &info) { return info.param.name; });
 
 // A damaged map whose last free region runs past the disc's end, as its size field gives it.
 std::vector<uint8_t> mapPastTheEnd(std::vector<uint8_t> disc)
@@ -743,5 +746,50 @@ TEST_F(TransferTest, WindowStartsCentredThenOpensWhereItWasLeft)
     EXPECT_EQ(second->pos(), centred + QPoint(30, 40));
     second->close();
 }
+
+// A received image whose writes fail part-way: a disc that fills up, or a file-size limit.
+struct WriteFailure {
+    std::string name;
+    bool fullDisc;      // the file is /dev/full, which takes no byte
+    const char *reason; // what the message says after the file's name
+};
+
+void PrintTo(const WriteFailure &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ReceiveIntoAFailingFile : public TransferTest, public ::testing::WithParamInterface<WriteFailure>
+{
+};
+
+TEST_P(ReceiveIntoAFailingFile, EndsWithTheFileAndTheReasonNeverWithSuccess)
+{
+    const WriteFailure &c = GetParam();
+    // Every sector is used, so a data image writes the whole disc.
+    m_bbc->setDisc(0, fullDisc(640));
+    std::optional<TestSupport::FileSizeLimit> limit;
+    if (c.fullDisc) {
+        if (!fs::exists("/dev/full"))
+            GTEST_SKIP() << "no /dev/full on this host";
+        fs::create_symlink("/dev/full", path("disc.adf"));
+    } else {
+        limit.emplace(64 * 1024);
+    }
+    const Engine::Outcome outcome = receive(0, Module8::kDataImage, "disc.adf");
+    limit.reset();
+    EXPECT_EQ(outcome, Engine::Outcome::Refused);
+    EXPECT_EQ(m_messages, (std::vector<std::pair<QString, QString>>{
+                              {QString("Cannot write disc.adf (%1)").arg(c.reason), "Tavisk"}}));
+    EXPECT_TRUE(m_sounds.isEmpty());
+    EXPECT_EQ(window(), nullptr);
+    // The failure came mid-way, not before the transfer began.
+    EXPECT_GE(commandsStartingWith('A'), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReceiveIntoAFailingFile,
+                         ::testing::Values(WriteFailure{"FullDisc", true, "No space left on device"},
+                                           WriteFailure{"FileSizeLimit", false, "File too large"}),
+                         [](const auto &info) { return info.param.name; });
 
 } // namespace
