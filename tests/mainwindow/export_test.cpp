@@ -8,9 +8,11 @@
 
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <fstream>
 
@@ -414,7 +416,7 @@ TEST_F(ExportWindow, DeleteAndOpenAreDisabledAndRefusedWhileAnExportRuns)
     chosenFiles.push_back(host("out"));
     chosenFiles.push_back(host("other.adf"));
     std::map<std::string, bool> enabled;
-    // Runs at the export's first letting of events, as a click would if user input were not held back.
+    // Runs at the export's first letting of events, as the items would if the user's input were not refused.
     QTimer::singleShot(0, w, [&] {
         for (const char *name : {"FileDeleteFile", "DiscOpenDiscImage", "FileViewAsHex"})
             enabled[name] = item(name)->isEnabled();
@@ -431,4 +433,67 @@ TEST_F(ExportWindow, DeleteAndOpenAreDisabledAndRefusedWhileAnExportRuns)
     EXPECT_EQ(catalogueLines(), before);
     EXPECT_TRUE(item("FileDeleteFile")->isEnabled());
     EXPECT_TRUE(item("DiscOpenDiscImage")->isEnabled());
+}
+
+// Keys and clicks reach the window as the platform delivers them while Export Directory writes many
+// files: the shortcuts of Compact Disc and Open, a press on the Disc menu, a click on a tree row and on a
+// list row. None acts, then or once the export has ended; the export writes what it writes undisturbed.
+TEST_F(ExportWindow, KeysAndClicksDuringAnExportDoNothingThenOrAfter)
+{
+    std::string lines;
+    for (const std::string dir : {"A", "B"})
+        for (int i = 0; i < 30; ++i)
+            lines += "$." + dir + ".F" + std::to_string(i) + " 0 0 100\n";
+    openWith(lines);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QWindow *window = w->windowHandle();
+    const auto inWindow = [this](QWidget *widget, QPoint at) { return widget->mapTo(w, at); };
+    const QPoint discMenu =
+        inWindow(w->menuBar(), w->menuBar()->actionGeometry(w->menuBar()->actions().front()).center());
+    const QPoint treeClick =
+        inWindow(w->tvwDB->viewport(), w->tvwDB->visualItemRect(treeRowNamed("A")).center());
+    const QPoint listClick = inWindow(w->lvwDB->viewport(), w->lvwDB->visualItemRect(listRow("B")).center());
+    const std::vector<uint8_t> image(Module1::DiscImg);
+    const int32_t listed = Module1::mSelectedNode;
+    const QStringList rows = listNames();
+    const QList<QTreeWidgetItem *> selected = w->lvwDB->selectedItems();
+
+    chosenFiles.push_back(host("during"));
+    bool delivered = false;
+    QWidget *popupDuring = nullptr;
+    // Runs at the export's first letting of events, with all the export's other entries still to write.
+    QTimer::singleShot(0, w, [&] {
+        QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+        QTest::mouseClick(window, Qt::LeftButton, {}, discMenu);
+        QTest::mouseClick(window, Qt::LeftButton, {}, treeClick);
+        QTest::mouseClick(window, Qt::LeftButton, {}, listClick);
+        popupDuring = QApplication::activePopupWidget();
+        delivered = true;
+    });
+    item("DirectoryExportDirectory")->trigger();
+    ASSERT_TRUE(delivered) << "the export let no events run";
+    EXPECT_EQ(popupDuring, nullptr);
+    settle(); // the event loop runs again: whatever had been held back would act now
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(dialogs.size(), 1u); // the export's folder; Open asked for nothing
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(Module1::DiscImg, image);
+    EXPECT_FALSE(Module1::gDirty);
+    EXPECT_EQ(Module1::mSelectedNode, listed);
+    EXPECT_EQ(listNames(), rows);
+    EXPECT_EQ(w->lvwDB->selectedItems(), selected);
+
+    // The same export without input writes the same, every entry.
+    chosenFiles.push_back(host("quiet"));
+    item("DirectoryExportDirectory")->trigger();
+    const Tree written = hostTree(host("during"));
+    EXPECT_EQ(written.size(), 2u * (2 + 30 * 2));
+    EXPECT_EQ(written, hostTree(host("quiet")));
+
+    // Once no export runs, the same key acts: Open asks for an image.
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.size(), 3u);
 }
