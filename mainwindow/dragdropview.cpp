@@ -5,6 +5,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
 #include <QUrl>
@@ -48,7 +49,10 @@ void DragDropView::startDrag(Qt::DropActions /*supportedActions*/)
     // Everything is written before the drag starts; a drag that could not be written whole never starts.
     auto *data = new QMimeData;
     const QPointer<DragDropView> alive(this);
-    if (!m_dragRow(data, Browser::rowOf(this, item)) || !alive) {
+    // The button may have been let go while the items were written, its release refused with the
+    // other input meanwhile: the drag ended there, and nothing is carried.
+    if (!m_dragRow(data, Browser::rowOf(this, item)) || !alive ||
+        QGuiApplication::mouseButtons() == Qt::NoButton) {
         delete data;
         return;
     }

@@ -1,11 +1,13 @@
 // Export File and Export Directory, rows dragged out of the file list and the tree, and host files
 // dropped on them, on images built from text lines.
 
+#include "appshell/longoperation.h"
 #include "edittest.h"
 #include "engine/export.h"
 #include "mainwindow/browser.h"
 #include "tests/support/hostfiles.h"
 
+#include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMenuBar>
@@ -497,3 +499,74 @@ TEST_F(ExportWindow, KeysAndClicksDuringAnExportDoNothingThenOrAfter)
     QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(dialogs.size(), 3u);
 }
+
+namespace
+{
+
+struct LetGoCase {
+    const char *name;
+    bool letGo; // the button is let go while the drag's items are written
+};
+
+class DragLetGo : public ExportWindow, public ::testing::WithParamInterface<LetGoCase>
+{
+};
+
+// Counts the drags that ran: the object of each is disposed of from the event loop once it has ended.
+class DragsRun : public QObject
+{
+public:
+    DragsRun() { QCoreApplication::instance()->installEventFilter(this); }
+    ~DragsRun() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::DeferredDelete && qobject_cast<QDrag *>(watched))
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+// A row pressed and moved far enough starts a drag, whose items are written first. A button let go
+// meanwhile is refused with the other input, and the drag then ends there: it never starts afterwards,
+// to follow the pointer without a button until some later click drops it.
+TEST_P(DragLetGo, TheDragStartsOnlyWhileTheButtonIsHeld)
+{
+    openWith(kNested);
+    selectRows({"GAMES"});
+    QWindow *window = w->windowHandle();
+    const QPoint pressed =
+        w->lvwDB->viewport()->mapTo(w, w->lvwDB->visualItemRect(listRow("GAMES")).center());
+    const QPoint moved = pressed + QPoint(0, 4 * QApplication::startDragDistance());
+    // The release comes at the first letting of events of the writing.
+    bool letGoWhileWriting = false;
+    const std::function<void()> letEventsRun = Module1::ui.doEvents;
+    if (GetParam().letGo)
+        Module1::ui.doEvents = [&] {
+            if (!letGoWhileWriting && LongOperation::running()) {
+                letGoWhileWriting = true;
+                QTest::mouseRelease(window, Qt::LeftButton, {}, moved);
+            }
+            letEventsRun();
+        };
+    const DragsRun drags;
+    QTest::mousePress(window, Qt::LeftButton, {}, pressed);
+    // The first move makes the view ready to drag, the next one starts the drag.
+    QTest::mouseMove(window, pressed + QPoint(0, 1));
+    QTest::mouseMove(window, moved);
+    Module1::ui.doEvents = letEventsRun;
+    EXPECT_EQ(letGoWhileWriting, GetParam().letGo);
+    if (!GetParam().letGo)
+        QTest::mouseRelease(window, Qt::LeftButton, {}, moved);
+    settle();
+    EXPECT_EQ(drags.count, GetParam().letGo ? 0 : 1);
+    EXPECT_TRUE(messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Button, DragLetGo,
+                         ::testing::Values(LetGoCase{"Held", false}, LetGoCase{"LetGo", true}),
+                         [](const auto &info) { return std::string(info.param.name); });
