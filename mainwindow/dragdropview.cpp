@@ -1,5 +1,6 @@
 #include "mainwindow/dragdropview.h"
 
+#include "appshell/longoperation.h"
 #include "mainwindow/browser.h"
 
 #include <QDrag>
@@ -38,7 +39,9 @@ bool DragDropView::carriesHostItems(const QMimeData *data)
 
 bool DragDropView::takes(const QDropEvent *event) const
 {
-    return carriesHostItems(event->mimeData()) && (m_ownRows || event->source() != this);
+    // While an operation runs nothing can be imported: the drop is refused where the desktop shows it.
+    return !LongOperation::running() && carriesHostItems(event->mimeData()) &&
+           (m_ownRows || event->source() != this);
 }
 
 void DragDropView::startDrag(Qt::DropActions /*supportedActions*/)
