@@ -3,12 +3,15 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -27,7 +30,6 @@ constexpr int kPollMs = 20;
 constexpr int kRepaintMs = 50;
 
 bool s_running = false;
-Input s_input = Input::Allowed;
 std::function<void()> s_abort;
 std::function<void()> s_close;
 std::deque<std::function<void()>> s_idleWork;
@@ -74,6 +76,66 @@ private:
     std::vector<QPointer<QObject>> m_held;
 };
 
+// The events by which the user acts: keys and the shortcuts they carry, mouse buttons and moves (a
+// press on a menu title, a click on a row, a drag across rows), the wheel, context menus, drags from
+// elsewhere, touch, tablets and input methods. A close is not among them: the window defers it.
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::InputMethod:
+    case QEvent::NativeGesture:
+    case QEvent::Gesture:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// While it lives, user input is consumed as it arrives and goes no further, so that it neither acts now
+// nor waits in the window system's queue to act later (which is what an event loop told to exclude user
+// input does with it). Input to a modal window, a message the work shows, goes on: that window blocks
+// every other one itself.
+class RefusedInput : public QObject
+{
+public:
+    RefusedInput() { QCoreApplication::instance()->installEventFilter(this); }
+    ~RefusedInput() override { QCoreApplication::instance()->removeEventFilter(this); }
+    RefusedInput(const RefusedInput &) = delete;
+    RefusedInput &operator=(const RefusedInput &) = delete;
+
+protected:
+    bool eventFilter(QObject * /*watched*/, QEvent *event) override
+    {
+        return isUserInput(event->type()) && !QGuiApplication::modalWindow();
+    }
+};
+
+std::unique_ptr<RefusedInput> s_refusedInput;
+
 void scheduleIdleWork()
 {
     if (s_idleScheduled || !QCoreApplication::instance())
@@ -107,9 +169,10 @@ Gate::Gate(Input input, std::function<void()> abort)
     if (s_running)
         return;
     s_running = true;
-    s_input = input;
     s_abort = std::move(abort);
     m_claimed = true;
+    if (input == Input::Excluded && qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        s_refusedInput = std::make_unique<RefusedInput>();
     if (changed)
         changed();
 }
@@ -119,8 +182,8 @@ Gate::~Gate()
     if (!m_claimed)
         return;
     s_running = false;
-    s_input = Input::Allowed;
     s_abort = nullptr;
+    s_refusedInput.reset();
     if (changed)
         changed();
     if (s_close || !s_idleWork.empty())
@@ -132,21 +195,15 @@ bool running()
     return s_running;
 }
 
-QEventLoop::ProcessEventsFlags eventFlags()
-{
-    return s_running && s_input == Input::Excluded ? QEventLoop::ExcludeUserInputEvents
-                                                   : QEventLoop::AllEvents;
-}
-
 void letEventsRun()
 {
     if (!QCoreApplication::instance() || !s_lastRepaint.isValid() || s_lastRepaint.hasExpired(kRepaintMs)) {
         s_lastRepaint.start();
-        QCoreApplication::processEvents(eventFlags());
+        QCoreApplication::processEvents();
         return;
     }
     const HeldRepaints held;
-    QCoreApplication::processEvents(eventFlags());
+    QCoreApplication::processEvents();
 }
 
 void wait(int ms, const std::function<bool()> &stop)
@@ -171,7 +228,7 @@ void wait(int ms, const std::function<bool()> &stop)
         poll.start(kPollMs);
     }
     done.start(ms);
-    loop.exec(eventFlags());
+    loop.exec();
 }
 
 bool deferClose(std::function<void()> close)

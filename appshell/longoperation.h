@@ -3,14 +3,14 @@
 // drop's import, the audit, a transfer, a console command, a sender). While one runs, nothing that
 // changes or replaces the image or uses the port starts, and a close or quit aborts it first.
 
-#include <QEventLoop>
-
 #include <functional>
 
 namespace LongOperation
 {
 
-// Whether user input runs in the operation's waits: only when its window offers Abort or Cancel.
+// Whether user input acts while the operation runs: only when its window offers Abort or Cancel.
+// Otherwise every piece of input that arrives meanwhile is consumed and refused at once, never held
+// back to act after the operation; a modal message that the work shows still takes its own input.
 enum class Input { Allowed, Excluded };
 
 // Held for the whole of one operation. The first claim gets the gate; a claim while another operation
@@ -33,12 +33,10 @@ private:
 
 // An operation holds the gate.
 bool running();
-// What the waits of the running operation may process: user input excluded when it has no Cancel.
-QEventLoop::ProcessEventsFlags eventFlags();
-// Lets pending events run, as the running operation allows.
+// Lets pending events run; user input among them is refused as the running operation asks.
 void letEventsRun();
-// Lets events run for ms milliseconds (only what is pending for a negative ms), as the running
-// operation allows; ends early once stop answers true, which is asked every few milliseconds.
+// Lets events run for ms milliseconds (only what is pending for a negative ms), user input refused as
+// the running operation asks; ends early once stop answers true, which is asked every few milliseconds.
 void wait(int ms, const std::function<bool()> &stop = {});
 
 // A close or quit asked for while an operation runs: the operation is aborted as its Abort does, and

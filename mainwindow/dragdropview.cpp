@@ -1,10 +1,12 @@
 #include "mainwindow/dragdropview.h"
 
+#include "appshell/longoperation.h"
 #include "mainwindow/browser.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
 #include <QUrl>
@@ -37,7 +39,9 @@ bool DragDropView::carriesHostItems(const QMimeData *data)
 
 bool DragDropView::takes(const QDropEvent *event) const
 {
-    return carriesHostItems(event->mimeData()) && (m_ownRows || event->source() != this);
+    // While an operation runs nothing can be imported: the drop is refused where the desktop shows it.
+    return !LongOperation::running() && carriesHostItems(event->mimeData()) &&
+           (m_ownRows || event->source() != this);
 }
 
 void DragDropView::startDrag(Qt::DropActions /*supportedActions*/)
@@ -48,7 +52,10 @@ void DragDropView::startDrag(Qt::DropActions /*supportedActions*/)
     // Everything is written before the drag starts; a drag that could not be written whole never starts.
     auto *data = new QMimeData;
     const QPointer<DragDropView> alive(this);
-    if (!m_dragRow(data, Browser::rowOf(this, item)) || !alive) {
+    // The button may have been let go while the items were written, its release refused with the
+    // other input meanwhile: the drag ended there, and nothing is carried.
+    if (!m_dragRow(data, Browser::rowOf(this, item)) || !alive ||
+        QGuiApplication::mouseButtons() == Qt::NoButton) {
         delete data;
         return;
     }

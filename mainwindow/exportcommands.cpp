@@ -28,7 +28,8 @@ namespace
 
 // Runs one export into root, with the watch cursor when busy, and reports it once the cursor is back.
 // True when everything was written; items receives the host items of the entries given to it. An export
-// has no Cancel: it lets events run without user input, and nothing else starts in the middle of it.
+// has no Cancel: it lets events run, but input that arrives meanwhile is refused, and nothing else starts
+// in the middle of it.
 bool runExport(const fs::path &root, bool busy,
                const std::function<Engine::Outcome(Export::Exporter &)> &work,
                std::vector<fs::path> *items = nullptr)

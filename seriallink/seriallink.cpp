@@ -274,7 +274,7 @@ bool SerialLink::waitForInput(const std::function<bool()> &stop)
     poll.start(kAbortPollMs);
     // Once the application has been told to exit, every event loop returns at once (-1, or the exit
     // code when the exit came during this wait): then the time-out timer can never fire.
-    return loop.exec(LongOperation::eventFlags()) == 0;
+    return loop.exec() == 0;
 }
 
 void SerialLink::showMessage(const QString &text, const QString &title) const

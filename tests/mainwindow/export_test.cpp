@@ -1,16 +1,20 @@
 // Export File and Export Directory, rows dragged out of the file list and the tree, and host files
 // dropped on them, on images built from text lines.
 
+#include "appshell/longoperation.h"
 #include "edittest.h"
 #include "engine/export.h"
 #include "mainwindow/browser.h"
 #include "tests/support/hostfiles.h"
 
+#include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <fstream>
 
@@ -414,7 +418,7 @@ TEST_F(ExportWindow, DeleteAndOpenAreDisabledAndRefusedWhileAnExportRuns)
     chosenFiles.push_back(host("out"));
     chosenFiles.push_back(host("other.adf"));
     std::map<std::string, bool> enabled;
-    // Runs at the export's first letting of events, as a click would if user input were not held back.
+    // Runs at the export's first letting of events, as the items would if the user's input were not refused.
     QTimer::singleShot(0, w, [&] {
         for (const char *name : {"FileDeleteFile", "DiscOpenDiscImage", "FileViewAsHex"})
             enabled[name] = item(name)->isEnabled();
@@ -432,3 +436,137 @@ TEST_F(ExportWindow, DeleteAndOpenAreDisabledAndRefusedWhileAnExportRuns)
     EXPECT_TRUE(item("FileDeleteFile")->isEnabled());
     EXPECT_TRUE(item("DiscOpenDiscImage")->isEnabled());
 }
+
+// Keys and clicks reach the window as the platform delivers them while Export Directory writes many
+// files: the shortcuts of Compact Disc and Open, a press on the Disc menu, a click on a tree row and on a
+// list row. None acts, then or once the export has ended; the export writes what it writes undisturbed.
+TEST_F(ExportWindow, KeysAndClicksDuringAnExportDoNothingThenOrAfter)
+{
+    std::string lines;
+    for (const std::string dir : {"A", "B"})
+        for (int i = 0; i < 30; ++i)
+            lines += "$." + dir + ".F" + std::to_string(i) + " 0 0 100\n";
+    openWith(lines);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QWindow *window = w->windowHandle();
+    const auto inWindow = [this](QWidget *widget, QPoint at) { return widget->mapTo(w, at); };
+    const QPoint discMenu =
+        inWindow(w->menuBar(), w->menuBar()->actionGeometry(w->menuBar()->actions().front()).center());
+    const QPoint treeClick =
+        inWindow(w->tvwDB->viewport(), w->tvwDB->visualItemRect(treeRowNamed("A")).center());
+    const QPoint listClick = inWindow(w->lvwDB->viewport(), w->lvwDB->visualItemRect(listRow("B")).center());
+    const std::vector<uint8_t> image(Module1::DiscImg);
+    const int32_t listed = Module1::mSelectedNode;
+    const QStringList rows = listNames();
+    const QList<QTreeWidgetItem *> selected = w->lvwDB->selectedItems();
+
+    chosenFiles.push_back(host("during"));
+    bool delivered = false;
+    QWidget *popupDuring = nullptr;
+    // Runs at the export's first letting of events, with all the export's other entries still to write.
+    QTimer::singleShot(0, w, [&] {
+        QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+        QTest::mouseClick(window, Qt::LeftButton, {}, discMenu);
+        QTest::mouseClick(window, Qt::LeftButton, {}, treeClick);
+        QTest::mouseClick(window, Qt::LeftButton, {}, listClick);
+        popupDuring = QApplication::activePopupWidget();
+        delivered = true;
+    });
+    item("DirectoryExportDirectory")->trigger();
+    ASSERT_TRUE(delivered) << "the export let no events run";
+    EXPECT_EQ(popupDuring, nullptr);
+    settle(); // the event loop runs again: whatever had been held back would act now
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(dialogs.size(), 1u); // the export's folder; Open asked for nothing
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(Module1::DiscImg, image);
+    EXPECT_FALSE(Module1::gDirty);
+    EXPECT_EQ(Module1::mSelectedNode, listed);
+    EXPECT_EQ(listNames(), rows);
+    EXPECT_EQ(w->lvwDB->selectedItems(), selected);
+
+    // The same export without input writes the same, every entry.
+    chosenFiles.push_back(host("quiet"));
+    item("DirectoryExportDirectory")->trigger();
+    const Tree written = hostTree(host("during"));
+    EXPECT_EQ(written.size(), 2u * (2 + 30 * 2));
+    EXPECT_EQ(written, hostTree(host("quiet")));
+
+    // Once no export runs, the same key acts: Open asks for an image.
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.size(), 3u);
+}
+
+namespace
+{
+
+struct LetGoCase {
+    const char *name;
+    bool letGo; // the button is let go while the drag's items are written
+};
+
+class DragLetGo : public ExportWindow, public ::testing::WithParamInterface<LetGoCase>
+{
+};
+
+// Counts the drags that ran: the object of each is disposed of from the event loop once it has ended.
+class DragsRun : public QObject
+{
+public:
+    DragsRun() { QCoreApplication::instance()->installEventFilter(this); }
+    ~DragsRun() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::DeferredDelete && qobject_cast<QDrag *>(watched))
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+// A row pressed and moved far enough starts a drag, whose items are written first. A button let go
+// meanwhile is refused with the other input, and the drag then ends there: it never starts afterwards,
+// to follow the pointer without a button until some later click drops it.
+TEST_P(DragLetGo, TheDragStartsOnlyWhileTheButtonIsHeld)
+{
+    openWith(kNested);
+    selectRows({"GAMES"});
+    QWindow *window = w->windowHandle();
+    const QPoint pressed =
+        w->lvwDB->viewport()->mapTo(w, w->lvwDB->visualItemRect(listRow("GAMES")).center());
+    const QPoint moved = pressed + QPoint(0, 4 * QApplication::startDragDistance());
+    // The release comes at the first letting of events of the writing.
+    bool letGoWhileWriting = false;
+    const std::function<void()> letEventsRun = Module1::ui.doEvents;
+    if (GetParam().letGo)
+        Module1::ui.doEvents = [&] {
+            if (!letGoWhileWriting && LongOperation::running()) {
+                letGoWhileWriting = true;
+                QTest::mouseRelease(window, Qt::LeftButton, {}, moved);
+            }
+            letEventsRun();
+        };
+    const DragsRun drags;
+    QTest::mousePress(window, Qt::LeftButton, {}, pressed);
+    // The first move makes the view ready to drag, the next one starts the drag.
+    QTest::mouseMove(window, pressed + QPoint(0, 1));
+    QTest::mouseMove(window, moved);
+    Module1::ui.doEvents = letEventsRun;
+    EXPECT_EQ(letGoWhileWriting, GetParam().letGo);
+    if (!GetParam().letGo)
+        QTest::mouseRelease(window, Qt::LeftButton, {}, moved);
+    settle();
+    EXPECT_EQ(drags.count, GetParam().letGo ? 0 : 1);
+    EXPECT_TRUE(messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Button, DragLetGo,
+                         ::testing::Values(LetGoCase{"Held", false}, LetGoCase{"LetGo", true}),
+                         [](const auto &info) { return std::string(info.param.name); });

@@ -388,3 +388,57 @@ TEST_F(TransferCommands, ADocumentHandedOverDuringATransferOpensAfterItEnds)
 }
 
 } // namespace
+
+#include <QDragMoveEvent>
+#include <QMimeData>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace
+{
+
+// A host file dragged over the tree and the list and dropped on them while a receive runs: each view
+// refuses it as it enters, as it moves and when it is dropped, so the desktop shows it refused, and
+// nothing is imported. Once the transfer has ended the same drop is taken.
+TEST_F(TransferCommands, ADropDuringATransferIsRefusedAndImportsNothing)
+{
+    bbcDisc();
+    m_window->RebuildTree();
+    std::ofstream(path("NEW")) << "new";
+    QMimeData drop;
+    drop.setUrls({QUrl::fromLocalFile(QString::fromStdString(path("NEW").string()))});
+    // The events of a drop on the middle of view that the view takes.
+    const auto dropOn = [&drop](QTreeWidget *view) {
+        QWidget *viewport = view->viewport();
+        const QPoint at = viewport->rect().center();
+        QStringList taken;
+        QDragEnterEvent enter(at, Qt::CopyAction, &drop, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        if (enter.isAccepted())
+            taken << "enter";
+        QDragMoveEvent move(at, Qt::CopyAction, &drop, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        if (move.isAccepted())
+            taken << "move";
+        QDropEvent dropped(at, Qt::CopyAction, &drop, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &dropped);
+        if (dropped.isAccepted())
+            taken << "drop";
+        return taken;
+    };
+    m_bbc->setLineRate(19200);
+    chosenFiles.push_back(path("got.adf"));
+    QStringList takenDuring;
+    receiveWhileMoving([&](frmRX &rx) {
+        takenDuring << dropOn(m_window->tvwDB) << dropOn(m_window->lvwDB);
+        rx.cmdCancel->click();
+    });
+    EXPECT_TRUE(takenDuring.isEmpty()) << takenDuring.join(", ").toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(TestSupport::findEntry("$.NEW"));
+
+    EXPECT_EQ(dropOn(m_window->lvwDB), (QStringList{"enter", "move", "drop"}));
+    EXPECT_TRUE(TestSupport::findEntry("$.NEW"));
+}
+
+} // namespace
