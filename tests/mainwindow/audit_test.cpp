@@ -5,10 +5,13 @@
 #include "engine/engine.h"
 #include "mainwindow/frmprogress.h"
 #include "tests/support/imagebuilder.h"
+#include "viewers/frmfind.h"
 #include "viewers/frmview.h"
+#include "viewers/frmviewmenu.h"
 #include "windowtest.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -293,6 +296,47 @@ TEST_F(Audit, CancelDuringTheListingFinishesTheImageBeingListed)
     EXPECT_EQ(seen.label, "Found 3 Images");
     expectUserImageBack();
     EXPECT_EQ(fileText(out), expectedFile({tree / "a.adl"}));
+}
+
+// The audit keeps only its own loads' messages: a view window used meanwhile shows its messages as
+// ever, and the audit file still says what it found.
+TEST_F(Audit, MessagesOfAViewUsedDuringTheAuditShow)
+{
+    writeFile(tree / "a.adf", "Not a disc image at all\n");
+    saveImage(tree / "b.adf", "BEE", 1280);
+    openUserImage();
+    w->DirectoryViewAsEXALL_Action();
+    const std::vector<QPointer<frmView>> shown = views();
+    ASSERT_EQ(shown.size(), 1u);
+    const QPointer<frmView> view = shown.front();
+    auto *bar = qobject_cast<frmViewMenu *>(view->menuBar());
+    ASSERT_NE(bar, nullptr);
+    const std::function<void(frmFind &)> savedFind = frmFind::showModal;
+    frmFind::showModal = [](frmFind &dialog) {
+        dialog.txtFind->setText("NOT IN THE VIEW");
+        dialog.cmdOK_Action();
+    };
+    const fs::path unwritable = base / "missing" / "saved.txt";
+    // Once the refused image is behind the audit, the view fails a save and a search.
+    bool used = false;
+    onEvents = [&](frmProgress &) {
+        if (seen.bar <= 0 || used || !view)
+            return;
+        used = true;
+        chosenFiles.push_back(unwritable);
+        bar->item("FileSaveFile")->trigger();
+        bar->item("EditFind")->trigger();
+    };
+
+    EXPECT_FALSE(audit(tree, out));
+    frmFind::showModal = savedFind;
+
+    EXPECT_TRUE(used);
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"Cannot Save File : " + unwritable.string(), "Text Not Found"}));
+    expectUserImageBack();
+    EXPECT_EQ(fileText(out), expectedFile({tree / "a.adf", tree / "b.adf"}));
+    delete view.data();
 }
 
 // A cancelled dialog, or an audit file that cannot be made, ends the command before anything is
