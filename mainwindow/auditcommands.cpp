@@ -100,14 +100,25 @@ private:
     std::string m_last;
 };
 
-// Loads an image file for the audit: nothing when it loaded, else the loader's reason, which stands in
-// for its listing. A warning about an image that loaded is no reason: its listing says what it holds.
+// The one line the audit file holds for an image file that did not load. A file that holds no
+// directory the engine can take (text, an empty file, a damaged or too large disc) gets the line a
+// listing gives for such a block; an empty file is not listed as the blank disc its loader starts
+// from, which would be a disc that is not there. A file that could not be read at all keeps the
+// loader's reason, which says so.
+std::string refusedImageLine(const std::string &refusal)
+{
+    static constexpr std::string_view kUnreadable = "Cannot Open Disc Image : ";
+    return refusal.starts_with(kUnreadable) ? refusal : std::string(Render::kNotDirectory);
+}
+
+// Loads an image file for the audit: nothing when it loaded, else the line that stands in for its
+// listing. A warning about an image that loaded is no reason: its listing says what it holds.
 std::optional<std::string> loadForAudit(const fs::path &file)
 {
     const CapturedMessages messages;
     if (ImageFile::load(file) == Engine::Outcome::Done)
         return std::nullopt;
-    return messages.last();
+    return refusedImageLine(messages.last());
 }
 
 // The user's image, its free space list, name, file and unsaved flag, held while the engine lists the
