@@ -19,6 +19,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -75,7 +78,9 @@ std::vector<fs::directory_entry> folderItems(const fs::path &folder)
     return items;
 }
 
-// The engine's messages while the audit runs: kept for the audit file, never shown.
+// The loader's messages while it loads an image for the audit: kept for the audit file, never shown.
+// They are caught for the load alone, which lets no events run, so no other window's message can
+// come in meanwhile: a view's failed save or Find during the audit shows its message as ever.
 class CapturedMessages
 {
 public:
@@ -87,13 +92,34 @@ public:
     CapturedMessages(const CapturedMessages &) = delete;
     CapturedMessages &operator=(const CapturedMessages &) = delete;
 
-    // The last message since the previous call.
-    std::string take() { return std::exchange(m_last, {}); }
+    // The last message.
+    const std::string &last() const { return m_last; }
 
 private:
     std::function<void(const std::string &)> m_saved;
     std::string m_last;
 };
+
+// The one line the audit file holds for an image file that did not load. A file that holds no
+// directory the engine can take (text, an empty file, a damaged or too large disc) gets the line a
+// listing gives for such a block; an empty file is not listed as the blank disc its loader starts
+// from, which would be a disc that is not there. A file that could not be read at all keeps the
+// loader's reason, which says so.
+std::string refusedImageLine(const std::string &refusal)
+{
+    static constexpr std::string_view kUnreadable = "Cannot Open Disc Image : ";
+    return refusal.starts_with(kUnreadable) ? refusal : std::string(Render::kNotDirectory);
+}
+
+// Loads an image file for the audit: nothing when it loaded, else the line that stands in for its
+// listing. A warning about an image that loaded is no reason: its listing says what it holds.
+std::optional<std::string> loadForAudit(const fs::path &file)
+{
+    const CapturedMessages messages;
+    if (ImageFile::load(file) == Engine::Outcome::Done)
+        return std::nullopt;
+    return refusedImageLine(messages.last());
+}
 
 // The user's image, its free space list, name, file and unsaved flag, held while the engine lists the
 // audited images and put back exactly afterwards: nothing is read again from the host.
@@ -131,21 +157,19 @@ private:
     bool m_unsaved;
 };
 
-// Each image's path lines and then its *EXALL listing, or the reason it has none; stops before the next
-// image once Cancel was pressed, or when the audit file can take no more.
-void listImages(frmMain &window, const QPointer<frmProgress> &progress, CapturedMessages &messages)
+// Each image's path lines and then its *EXALL listing, or the line that stands in for it; stops before
+// the next image once Cancel was pressed, or when the audit file can take no more.
+void listImages(frmMain &window, const QPointer<frmProgress> &progress)
 {
     const QPointer<frmMain> self(&window);
     for (int32_t i = 1; i <= window.FileCount && !Module1::gCancel; ++i) {
         const fs::path file = window.FileList[static_cast<size_t>(i)];
         window.ShowData(QStringLiteral("\r") + HostDialogs::toText(file) + QStringLiteral("\r\r"));
-        if (ImageFile::load(file) == Engine::Outcome::Refused)
-            window.ShowData(QString::fromStdString(messages.take()) + QStringLiteral("\r"));
+        if (const std::optional<std::string> refused = loadForAudit(file))
+            window.ShowData(QString::fromStdString(*refused) + QStringLiteral("\r"));
         else
             window.ShowExAll(Catalogue::kRootSector,
                              Latin1Text::shown(Module2::GetDirName(Catalogue::kRootSector)));
-        // A warning about an image that loaded is no reason: its listing says what it holds.
-        messages.take();
         progress->pb->setValue(static_cast<int>(int64_t(i) * 100 / window.FileCount));
         Module1::doEvents();
         if (!self || !progress || window.TraceFile->error() != QFileDevice::NoError)
@@ -162,7 +186,6 @@ bool runAudit(frmMain &window, const fs::path &folder)
     Module1::setBusy(true);
     {
         const UserImage userImage;
-        CapturedMessages messages;
         window.FileCount = 0;
         window.FileList.assign(1, fs::path());
         const QPointer<frmProgress> progress = new frmProgress(&window);
@@ -172,7 +195,7 @@ bool runAudit(frmMain &window, const fs::path &folder)
         const fs::path start = fs::absolute(folder, ec);
         window.AuditDirectories(progress, ec ? folder : start);
         if (self && progress)
-            listImages(window, progress, messages);
+            listImages(window, progress);
         if (self) {
             delete progress.data();
             written = window.TraceFile->flush() && window.TraceFile->error() == QFileDevice::NoError;

@@ -5,10 +5,14 @@
 #include "engine/engine.h"
 #include "mainwindow/frmprogress.h"
 #include "tests/support/imagebuilder.h"
+#include "viewers/frmfind.h"
 #include "viewers/frmview.h"
+#include "viewers/frmviewmenu.h"
+#include "viewers/render/catalogue.h"
 #include "windowtest.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -108,15 +112,13 @@ protected:
     }
 
     // The block the audit file should hold for an image: its path lines, then what the *EXALL view
-    // of the image shows, or the one line that says why it could not be read.
+    // of the image shows.
     QString expectedBlock(const fs::path &image)
     {
         onEvents = nullptr;
         messages.clear();
-        const QString head = "\r\n" + QString::fromStdString(image.string()) + "\r\n\r\n";
         w->OpenDisc(image);
-        if (!messages.empty())
-            return head + QString::fromStdString(messages.back()) + "\r\n";
+        EXPECT_TRUE(messages.empty()) << image << ": " << messages.front();
         const std::vector<QPointer<frmView>> before = views();
         w->DirectoryViewAsEXALL_Action();
         QString text;
@@ -126,7 +128,7 @@ protected:
                 delete view.data();
             }
         }
-        return head + text;
+        return pathLines(image) + text;
     }
     QString expectedFile(const std::vector<fs::path> &images)
     {
@@ -134,6 +136,21 @@ protected:
         for (const fs::path &image : images)
             all += expectedBlock(image);
         return all;
+    }
+    // The block for a file that holds no directory: its path lines and the one line that says so.
+    static QString notDirectoryBlock(const fs::path &file)
+    {
+        return pathLines(file) + QString::fromLatin1(Render::kNotDirectory) + "\r\n";
+    }
+    // The block for a file that cannot be read: its path lines and the reason.
+    static QString unreadableBlock(const fs::path &file)
+    {
+        return pathLines(file) +
+               "Cannot Open Disc Image : " + QString::fromStdString(file.filename().string()) + "\r\n";
+    }
+    static QString pathLines(const fs::path &file)
+    {
+        return "\r\n" + QString::fromStdString(file.string()) + "\r\n\r\n";
     }
     static std::vector<QPointer<frmView>> views() { return openWindows<frmView>(); }
 
@@ -193,8 +210,9 @@ TEST_F(Audit, ListsEveryImageOfTheTreeInNameOrderAndGivesTheUserImageBack)
     for (const char *tag : {"BEE", "SEA", "AYE", "GAME", "DISC", "BOTH"})
         EXPECT_TRUE(written.contains(tag)) << tag;
     EXPECT_EQ(written, expectedFile({tree / "Disc.Adl", tree / "GAME.ADF", tree / "a.adf.adl", tree / "a.adl",
-                                     tree / "b.adf", tree / "empty.adf", tree / "gone.adf",
-                                     tree / "notes.adf", tree / "S" / "c.adl"}));
+                                     tree / "b.adf"}) +
+                           notDirectoryBlock(tree / "empty.adf") + unreadableBlock(tree / "gone.adf") +
+                           notDirectoryBlock(tree / "notes.adf") + expectedBlock(tree / "S" / "c.adl"));
 }
 
 TEST_F(Audit, OfA64MBUserImageHoldsTheUserBlockAtTheSameAddress)
@@ -295,6 +313,98 @@ TEST_F(Audit, CancelDuringTheListingFinishesTheImageBeingListed)
     EXPECT_EQ(fileText(out), expectedFile({tree / "a.adl"}));
 }
 
+// A file named as an image that holds no directory gets its path lines and the one line that says
+// so, never a message; the audit goes on with the next image.
+struct NotDirectoryCase {
+    const char *name;
+    const char *file;
+    std::string bytes;
+    int64_t at; // where the bytes go into a saved image of the file's kind; -1: they are the whole file
+};
+void PrintTo(const NotDirectoryCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class AuditNotDirectory : public Audit, public ::testing::WithParamInterface<NotDirectoryCase>
+{
+};
+
+TEST_P(AuditNotDirectory, WritesTheLineAndGoesOn)
+{
+    const NotDirectoryCase &row = GetParam();
+    const fs::path bad = tree / row.file;
+    if (row.at < 0) {
+        writeFile(bad, row.bytes);
+    } else {
+        saveImage(bad, "LOST", bad.extension() == ".adl" ? 2560 : 1280);
+        std::fstream image(bad, std::ios::binary | std::ios::in | std::ios::out);
+        image.seekp(row.at);
+        image.write(row.bytes.data(), std::streamsize(row.bytes.size()));
+        ASSERT_TRUE(image.good());
+    }
+    saveImage(tree / "b.adf", "BEE", 1280);
+    openUserImage();
+
+    EXPECT_FALSE(audit(tree, out));
+
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(seen.label, "Found 2 Images");
+    expectUserImageBack();
+    EXPECT_EQ(fileText(out), notDirectoryBlock(bad) + expectedFile({tree / "b.adf"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AuditNotDirectory,
+    ::testing::Values(NotDirectoryCase{"EmptyAdf", "a.adf", "", -1},
+                      NotDirectoryCase{"TextAdf", "a.adf", "Not a disc image at all\n", -1},
+                      // Long enough to be read as a disc: its map's disc size is text, far too large.
+                      NotDirectoryCase{"LongTextAdl", "a.adl", std::string(4096, 'x'), -1},
+                      // The root's marker gone: sector 2 of the file holds no directory.
+                      NotDirectoryCase{"DamagedAdl", "a.adl", "Hugh", 0x201}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The audit keeps only its own loads' messages: a view window used meanwhile shows its messages as
+// ever, and the audit file still says what it found.
+TEST_F(Audit, MessagesOfAViewUsedDuringTheAuditShow)
+{
+    writeFile(tree / "a.adf", "Not a disc image at all\n");
+    saveImage(tree / "b.adf", "BEE", 1280);
+    openUserImage();
+    w->DirectoryViewAsEXALL_Action();
+    const std::vector<QPointer<frmView>> shown = views();
+    ASSERT_EQ(shown.size(), 1u);
+    const QPointer<frmView> view = shown.front();
+    auto *bar = qobject_cast<frmViewMenu *>(view->menuBar());
+    ASSERT_NE(bar, nullptr);
+    const std::function<void(frmFind &)> savedFind = frmFind::showModal;
+    frmFind::showModal = [](frmFind &dialog) {
+        dialog.txtFind->setText("NOT IN THE VIEW");
+        dialog.cmdOK_Action();
+    };
+    const fs::path unwritable = base / "missing" / "saved.txt";
+    // Once the refused image is behind the audit, the view fails a save and a search.
+    bool used = false;
+    onEvents = [&](frmProgress &) {
+        if (seen.bar <= 0 || used || !view)
+            return;
+        used = true;
+        chosenFiles.push_back(unwritable);
+        bar->item("FileSaveFile")->trigger();
+        bar->item("EditFind")->trigger();
+    };
+
+    EXPECT_FALSE(audit(tree, out));
+    frmFind::showModal = savedFind;
+
+    EXPECT_TRUE(used);
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"Cannot Save File : " + unwritable.string(), "Text Not Found"}));
+    expectUserImageBack();
+    EXPECT_EQ(fileText(out), notDirectoryBlock(tree / "a.adf") + expectedFile({tree / "b.adf"}));
+    delete view.data();
+}
+
 // A cancelled dialog, or an audit file that cannot be made, ends the command before anything is
 // written; after No at the save offer the changes are still unsaved, and the title says so.
 struct StopCase {
@@ -367,8 +477,8 @@ TEST_F(Audit, ReportsAnAuditFileThatCouldNotBeWritten)
     expectUserImageBack();
 }
 
-// Real discs made elsewhere, read in place: each listed as its own *EXALL view shows it, and a disc
-// that is no old-map image named by the reason.
+// Real discs made elsewhere, read in place: each listed as its own *EXALL view shows it, and the
+// new-map disc, which holds no old-map directory, given the line that says so.
 TEST_F(Audit, ListsTheRealWorldDiscsAsTheirViewsShowThem)
 {
     const fs::path folder = fs::path(TAVISK_FIXTURES_DIR) / "adfs";
@@ -386,7 +496,11 @@ TEST_F(Audit, ListsTheRealWorldDiscsAsTheirViewsShowThem)
     }
     std::sort(images.begin(), images.end());
     EXPECT_EQ(seen.label, QStringLiteral("Found %1 Images").arg(images.size()));
-    EXPECT_EQ(fileText(out), expectedFile(images));
+    QString expected;
+    for (const fs::path &image : images)
+        expected +=
+            image.filename() == "D800_newdir_notHugo.adl" ? notDirectoryBlock(image) : expectedBlock(image);
+    EXPECT_EQ(fileText(out), expected);
 }
 
 } // namespace
