@@ -12,13 +12,17 @@
 #include "tests/support/imagebuilder.h"
 
 #include <QApplication>
+#include <QDragMoveEvent>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
 
 #include <fstream>
 #include <memory>
@@ -387,16 +391,6 @@ TEST_F(TransferCommands, ADocumentHandedOverDuringATransferOpensAfterItEnds)
     EXPECT_EQ(Module1::DiscImg, disc);
 }
 
-} // namespace
-
-#include <QDragMoveEvent>
-#include <QMimeData>
-#include <QTreeWidget>
-#include <QUrl>
-
-namespace
-{
-
 // A host file dragged over the tree and the list and dropped on them while a receive runs: each view
 // refuses it as it enters, as it moves and when it is dropped, so the desktop shows it refused, and
 // nothing is imported. Once the transfer has ended the same drop is taken.
@@ -426,13 +420,12 @@ TEST_F(TransferCommands, ADropDuringATransferIsRefusedAndImportsNothing)
             taken << "drop";
         return taken;
     };
-    m_bbc->setLineRate(19200);
     chosenFiles.push_back(path("got.adf"));
     QStringList takenDuring;
-    receiveWhileMoving([&](frmRX &rx) {
+    ASSERT_TRUE(receiveWhileMoving([&](frmRX &rx) {
         takenDuring << dropOn(m_window->tvwDB) << dropOn(m_window->lvwDB);
         rx.cmdCancel->click();
-    });
+    }));
     EXPECT_TRUE(takenDuring.isEmpty()) << takenDuring.join(", ").toStdString();
     QCoreApplication::processEvents();
     EXPECT_FALSE(TestSupport::findEntry("$.NEW"));
