@@ -107,7 +107,9 @@ struct NewEntry {
     uint32_t exec = 0;
     uint32_t length = 0;
     InfSidecar::Access access{true, true, false};
-    bool dfsName = false; // the name starts with a DFS directory letter and "."
+    // The DFS directory letter of the name: the entry goes into the destination's sub-directory
+    // of that name. Empty: into the destination itself.
+    std::string letter;
 };
 
 // The name as the catalogue reads it back: bit 7 of a name byte is an attribute, and a CR ends
@@ -125,6 +127,22 @@ std::string storedForm(std::string name)
 bool isUsableName(const std::string &name)
 {
     return !name.empty() && name.front() != '\0';
+}
+
+// A name in the DFS form, a directory letter, "." and the file's own name, loses its letter: "$"
+// stands for the destination itself, any other letter for a sub-directory of it. The short layout
+// always writes that form; in the long layout only "$." is taken so, as a catalogue name such as
+// "A.B" must come back as itself.
+void takeDfsLetter(InfSidecar::Layout layout, NewEntry &entry)
+{
+    const bool dfsForm = layout == InfSidecar::Layout::InfShortLayout
+                             ? entry.name.size() >= 2 && entry.name[1] == '.'
+                             : entry.name.starts_with("$.");
+    if (!dfsForm)
+        return;
+    if (entry.name.front() != '$')
+        entry.letter = entry.name.substr(0, 1);
+    entry.name.erase(0, 2);
 }
 
 // The catalogue name of a host file that has no sidecar, or whose sidecar gives no name. Refused
@@ -147,22 +165,21 @@ Outcome readFileSidecar(const fs::path &sidecar, const std::string &host, int64_
         read == InfSidecar::ReadResult::ok ? InfSidecar::parseFileLine(line) : std::nullopt;
     if (!fields)
         return refuse("Bad .INF File : " + sidecarName);
+    // A line of neither layout gives no name, and so no DFS directory letter either.
     if (fields->layout == InfSidecar::Layout::none)
         return takeHostName(host, entry);
     entry.name = HostNames::convertName(storedForm(fields->name));
-    if (!isUsableName(entry.name))
+    takeDfsLetter(fields->layout, entry);
+    // Checked as the catalogue will hold them, after every rule above.
+    if (!isUsableName(entry.name) || !(entry.letter.empty() || isUsableName(entry.letter)))
         return refuse("Bad .INF File : " + sidecarName);
     entry.load = fields->load;
     entry.exec = fields->exec;
     entry.access = InfSidecar::accessOf(fields->attributes);
-    // Other tools write the free form with DFS names, "$.GAME" or "A.GAME".
-    entry.dfsName =
-        fields->layout == InfSidecar::Layout::InfShortLayout ||
-        (fields->layout == InfSidecar::Layout::freeForm && entry.name.size() >= 2 && entry.name[1] == '.');
     // A sidecar length that needs more sectors than the host file's bytes would make the entry
     // cover sectors that hold nothing of it: the host length is recorded instead.
-    if (fields->length && Catalogue::sectorsFor(*fields->length) <= Catalogue::sectorsFor(hostLength))
-        entry.length = *fields->length;
+    if (Catalogue::sectorsFor(fields->length) <= Catalogue::sectorsFor(hostLength))
+        entry.length = fields->length;
     return Outcome::Done;
 }
 
@@ -234,22 +251,16 @@ Outcome importHostFile(int32_t dirSector, const fs::path &file)
         return Outcome::Refused;
 
     int32_t destination = dirSector;
-    if (entry.dfsName) {
-        const std::string letter = entry.name.substr(0, 1);
-        entry.name.erase(0, std::min<size_t>(2, entry.name.size()));
-        if (entry.name.empty())
-            return refuse("Bad .INF File : " + HostNames::hostName(sidecar));
-        if (letter != "$") {
-            bool created = false;
-            destination = letterDirectory(dirSector, letter, created);
-            if (destination < 0)
+    if (!entry.letter.empty()) {
+        bool created = false;
+        destination = letterDirectory(dirSector, entry.letter, created);
+        if (destination < 0)
+            return Outcome::Refused;
+        // Making the directory took five sectors: choose again from the list as it now stands.
+        if (created) {
+            region = chooseRegion(size);
+            if (region < 0)
                 return Outcome::Refused;
-            // Making the directory took five sectors: choose again from the list as it now stands.
-            if (created) {
-                region = chooseRegion(size);
-                if (region < 0)
-                    return Outcome::Refused;
-            }
         }
     }
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -51,53 +50,6 @@ bool isLongLayout(const std::string &line)
 {
     return line.size() >= 38 && at(line, 11) == ' ' && at(line, 20) == ' ' && at(line, 29) == ' ' &&
            at(line, 38) == ' ';
-}
-
-// The fields of a line separated by runs of spaces.
-std::vector<std::string> words(const std::string &line)
-{
-    std::vector<std::string> found;
-    size_t from = line.find_first_not_of(' ');
-    while (from != std::string::npos) {
-        const size_t end = std::min(line.find(' ', from), line.size());
-        found.push_back(line.substr(from, end - from));
-        from = line.find_first_not_of(' ', end);
-    }
-    return found;
-}
-
-// An address of the free form: one to eight hex digits; six are widened as the short layout's.
-std::optional<uint32_t> freeFormAddress(const std::string &digits)
-{
-    return digits.size() == 6 ? widenedValue(digits) : Catalogue::parseHex(digits, 1, 8);
-}
-
-bool isLockWord(const std::string &word)
-{
-    const std::string u = Ascii::upper(word);
-    return u == "L" || u == "LOCKED";
-}
-
-// The free form, or the defaults when the line is not that either.
-InfSidecar::FileFields freeFormFields(const std::string &line)
-{
-    using InfSidecar::Layout;
-    InfSidecar::FileFields fields;
-    fields.layout = Layout::none;
-    const std::vector<std::string> w = words(line);
-    if (w.size() < 3)
-        return fields;
-    const std::optional<uint32_t> load = freeFormAddress(w[1]);
-    const std::optional<uint32_t> exec = freeFormAddress(w[2]);
-    if (!load || !exec)
-        return fields;
-    fields.layout = Layout::freeForm;
-    fields.name = w[0];
-    fields.load = *load;
-    fields.exec = *exec;
-    if (std::any_of(w.begin() + 3, w.end(), isLockWord))
-        fields.attributes += 'L';
-    return fields;
 }
 
 std::string padded(const std::string &name)
@@ -159,7 +111,8 @@ std::optional<FileFields> parseFileLine(const std::string &line)
         length = hexValue(line.substr(25, 6), 6);
         fields.attributes = "RW" + line.substr(std::min<size_t>(32, line.size()), 1);
     } else {
-        return freeFormFields(line);
+        fields.layout = Layout::none;
+        return fields;
     }
     if (!load || !exec || !length || fields.name.empty())
         return std::nullopt;

@@ -16,9 +16,9 @@ inline constexpr const char *kSuffix = ".INF";
 // The longest first line a sidecar may have; anything longer is not a sidecar.
 inline constexpr size_t kMaxLineLength = 4096;
 
-// freeForm: the line other tools write, fields separated by spaces ("LOADER 1900 801F 400 L").
-// none: the line fits no layout; the defaults stand and the line gives no name.
-enum class Layout { InfShortLayout, InfLongLayout, freeForm, none };
+// none: the line fits neither layout; it gives nothing, and the host file's name and length and
+// the default addresses and access stand.
+enum class Layout { InfShortLayout, InfLongLayout, none };
 
 // What a file's sidecar line says.
 struct FileFields {
@@ -26,9 +26,7 @@ struct FileFields {
     std::string name; // as written in the line, without the spaces around it
     uint32_t load = 0;
     uint32_t exec = 0;
-    // None when the line gives no length the import can trust: the free form's fourth field may
-    // as well be an attribute.
-    std::optional<uint32_t> length;
+    uint32_t length = 0;
     std::string attributes = "RW"; // the attribute text; only R, W and L count
 };
 
@@ -46,14 +44,12 @@ std::filesystem::path sidecarPath(const std::filesystem::path &hostItem);
 // record of a folder (names ending in ".INF" or ".DS_STORE", in either case).
 bool isPassedOver(const std::string &hostName);
 
-// A file's line in either layout (the long one wins when both fit), else in the free form (a
-// name, load and execution addresses in hex, then an optional length and words of which "L" or
-// "Locked" lock the file; a six-digit address widened as in the short layout), else the defaults
-// with layout none. Every byte of a name stands as it is, control characters and bytes of 128 or
-// more included. Empty when a layout's address or length field holds anything but hex digits,
-// when the short layout's directory letter (position 1) is blank, or when a layout's name is
-// blank: a line that plainly means to be a layout is refused rather than half read. The short
-// layout's name is the whole DFS name, the letter and "." included.
+// A file's line in either layout (the long one wins when both fit), else layout none. Every byte
+// of a name stands as it is, control characters and bytes of 128 or more included. Empty when a
+// layout's address or length field holds anything but hex digits, when the short layout's
+// directory letter (position 1) is blank, or when a layout's name is blank: a line that plainly
+// means to be a layout is refused rather than half read. The short layout's name is the whole
+// DFS name, the letter and "." included.
 std::optional<FileFields> parseFileLine(const std::string &line);
 // A folder's line: the name in positions 1-10 when position 11 is a space. Empty when the line
 // is shorter, or the name is blank.

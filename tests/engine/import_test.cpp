@@ -225,6 +225,8 @@ TEST_P(ImportWithSidecar, TakesTheCatalogueFieldsFromTheSidecar)
     EXPECT_TRUE(
         std::equal(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(copied), e->data.begin()));
     EXPECT_EQ(Module1::gRebuildTree, c.rebuildTree);
+    // The entry, or the letter directory that holds it, is the root's only entry.
+    EXPECT_EQ(Catalogue::entryCount(2), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -263,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Every name byte stands as the sidecar has it; bit 7 of a name byte is an attribute bit.
         SidecarCase{"ControlCharactersInName", "A_B", 16,
                     "A\x01\t\x7F"
-                    "B     00001900 0000801F 00000010 WR",
+                    "B      00001900 0000801F 00000010 WR",
                     "$",
                     "A\x01\t\x7F"
                     "B",
@@ -271,23 +273,29 @@ INSTANTIATE_TEST_SUITE_P(
         SidecarCase{"TopBitByteInNameKeepsItsLowSevenBits", "LOAD_R", 16,
                     "LOAD\xC9R     00001900 0000801F 00000010 WR", "$", "LOADIR", 0x1900, 0x801F, 16, "WR",
                     false},
-        // Other tools' lines, fields separated by spaces: the length is the host file's.
-        SidecarCase{"FreeFormLockLetter", "LOADER", 0x400, "LOADER 1900 801F 400 L", "$", "LOADER", 0x1900,
-                    0x801F, 0x400, "LWR", false},
-        SidecarCase{"FreeFormDollarNameLocked", "GAME", 0x180, "$.GAME FF1900 FF8023 Locked\r\n", "$", "GAME",
-                    0xFFFF1900, 0xFFFF8023, 0x180, "LWR", false},
-        SidecarCase{"FreeFormLetterMakesDirectory", "GAME", 0x200, "A.GAME 001900 008023 000200", "$.A",
-                    "GAME", 0x1900, 0x8023, 0x200, "WR", true},
-        SidecarCase{"FreeFormLengthIsTheHostFiles", "DATA", 16, "DATA 0E00 0 FFFF", "$", "DATA", 0xE00, 0, 16,
+        // A long-layout name in the DFS form with "$" goes into the target under the rest of it.
+        SidecarCase{"LongDollarNameIntoTarget", "boot file", 0x100,
+                    "$.BOOT     FFFF1900 FFFF8023 00000100 LWR", "$", "BOOT", 0xFFFF1900, 0xFFFF8023, 0x100,
+                    "LWR", false},
+        // Lines of neither layout, such as other tools' space-separated fields: no message, the
+        // defaults, and the host name in the target as it stands, a "." at position 2 or not.
+        SidecarCase{"SpaceSeparatedLockLetter", "LOADER", 0x400, "LOADER 1900 801F 400 L", "$", "LOADER", 0,
+                    0, 0x400, "WR", false},
+        SidecarCase{"SpaceSeparatedDollarNameLocked", "GAME", 0x180, "$.GAME FF1900 FF8023 Locked\r\n", "$",
+                    "GAME", 0, 0, 0x180, "WR", false},
+        SidecarCase{"SpaceSeparatedTwoAddresses", "DATA", 0x30, "DATA 3000 3000", "$", "DATA", 0, 0, 0x30,
                     "WR", false},
-        SidecarCase{"FreeFormWithMoreWords", "PROG", 0x100, "PROG FFFF0E00 FFFF8023 100 Locked CRC=12AB", "$",
-                    "PROG", 0xFFFF0E00, 0xFFFF8023, 0x100, "LWR", false},
-        SidecarCase{"FreeFormLongNameCutAsAnyName", "LONGNAME", 16, "LONGNAME.BAS 1900 801F", "$", "LONGNAME",
-                    0x1900, 0x801F, 16, "WR", false},
-        // A line of no layout: the defaults stand and the host name is taken.
+        SidecarCase{"SpaceSeparatedLetterMakesNoDirectory", "GAME", 0x200, "A.GAME 001900 008023 000200", "$",
+                    "GAME", 0, 0, 0x200, "WR", false},
+        SidecarCase{"SpaceSeparatedLengthIsTheHostFiles", "DATA", 16, "DATA 0E00 0 FFFF", "$", "DATA", 0, 0,
+                    16, "WR", false},
+        SidecarCase{"SpaceSeparatedWithMoreWords", "PROG", 0x100,
+                    "PROG FFFF0E00 FFFF8023 100 Locked CRC=12AB", "$", "PROG", 0, 0, 0x100, "WR", false},
+        SidecarCase{"SpaceSeparatedNameIsNotTaken", "LONGNAME", 16, "OTHERNAME.BAS 1900 801F", "$",
+                    "LONGNAME", 0, 0, 16, "WR", false},
         SidecarCase{"NoLayoutGivesTheDefaults", "my prog", 16, "GAMES      DLR", "$", "my_prog", 0, 0, 16,
                     "WR", false},
-        SidecarCase{"FreeFormAddressNotHexGivesTheDefaults", "LOADER", 16, "LOADER 19G0 801F 10 L", "$",
+        SidecarCase{"SpaceSeparatedAddressNotHexGivesTheDefaults", "LOADER", 16, "LOADER 19G0 801F 10 L", "$",
                     "LOADER", 0, 0, 16, "WR", false},
         SidecarCase{"EmptySidecarGivesTheDefaults", "LOADER", 16, "", "$", "LOADER", 0, 0, 16, "WR", false},
         SidecarCase{"NoSidecarLongName", "LONGFILENAME.TXT", 16, std::nullopt, "$", "LONGFILENA", 0, 0, 16,
@@ -408,7 +416,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Bad .INF File : LOADER.INF"},
         RefusalCase{"DollarWithoutName",
                     [](const fs::path &h) {
-                        return hostFile(h, "BOOT", bytesOf(16), "$.        FF1900 FF8023 000010 L");
+                        return hostFile(h, "BOOT", bytesOf(16), "$.         FF1900 FF8023 000010 L");
                     },
                     "Bad .INF File : BOOT.INF"},
         RefusalCase{"BlankDirectoryLetter",
@@ -418,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Bad .INF File : X.INF"},
         RefusalCase{"LetterWithoutName",
                     [](const fs::path &h) {
-                        return hostFile(h, "BOOT", bytesOf(16), "B.        FF1900 FF8023 000010 L");
+                        return hostFile(h, "BOOT", bytesOf(16), "B.         FF1900 FF8023 000010 L");
                     },
                     "Bad .INF File : BOOT.INF"},
         RefusalCase{"SidecarIsAFolder",
@@ -478,6 +486,58 @@ INSTANTIATE_TEST_SUITE_P(
                         return hostFolder(h, "GAMES", "GAMES      DLR\n");
                     },
                     "Directory GAMES Already Exists"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+namespace
+{
+
+struct HiddenNameCase {
+    const char *name;
+    bool folder;         // a host folder GAMES, else a host file GAME
+    std::string sidecar; // the line of its sidecar
+};
+
+void PrintTo(const HiddenNameCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class ImportHiddenName : public ImportTest, public ::testing::WithParamInterface<HiddenNameCase>
+{
+};
+
+} // namespace
+
+// A name whose first byte the catalogue would hold as NUL ends the catalogue there: the root's
+// X and Y would vanish from view, and their sectors would be neither free nor owned.
+TEST_P(ImportHiddenName, IsRefusedAndTheDirectoryStaysAsItWas)
+{
+    const HiddenNameCase &c = GetParam();
+    ASSERT_TRUE(TestSupport::buildImage("$.X 0 0 10\n$.Y 0 0 10\n"));
+    const fs::path item =
+        c.folder ? hostFolder(host(), "GAMES", c.sidecar) : hostFile(host(), "GAME", bytesOf(2), c.sidecar);
+    const std::vector<uint8_t> before(Module1::DiscImg);
+    EXPECT_EQ(Module2::ImportFile(2, item), Engine::Outcome::Refused);
+    EXPECT_EQ(messages, std::vector<std::string>{"Bad .INF File : " + HostNames::hostName(item) + ".INF"});
+    EXPECT_TRUE(Module1::DiscImg == before);
+    EXPECT_FALSE(Module1::gDirty);
+    EXPECT_EQ(Catalogue::entryCount(2), 2);
+    EXPECT_EQ(Module2::GetName(2, 0), "X");
+    EXPECT_EQ(Module2::GetName(2, 1), "Y");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ImportHiddenName,
+    ::testing::Values(
+        // &80 is "€" in Windows-1252; its bit 7 is an attribute bit, so it is stored as NUL.
+        HiddenNameCase{"ShortDollarThenTopBitByte", false, "$.\x80GAME    001900 008023 000002 L"},
+        HiddenNameCase{"ShortDollarThenNul", false, std::string("$.\0GAME    001900 008023 000002 L", 33)},
+        HiddenNameCase{"ShortLetterThenTopBitByte", false, "A.\x80GAME    001900 008023 000002 L"},
+        HiddenNameCase{"ShortTopBitLetter", false, "\x80.GAME     001900 008023 000002 L"},
+        HiddenNameCase{"LongDollarThenTopBitByte", false, "$.\x80GAME    00001900 00008023 00000002 WR"},
+        HiddenNameCase{"LongDollarThenNul", false,
+                       std::string("$.\0GAME    00001900 00008023 00000002 WR", 40)},
+        HiddenNameCase{"FolderNul", true, std::string("\0GAMES     DR", 13)}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ImportTest, RefusesADamagedDestination)

@@ -14,7 +14,7 @@ struct LineCase {
 };
 
 InfSidecar::FileFields fields(Layout layout, const std::string &name, uint32_t load, uint32_t exec,
-                              std::optional<uint32_t> length, const std::string &attributes)
+                              uint32_t length, const std::string &attributes)
 {
     InfSidecar::FileFields f;
     f.layout = layout;
@@ -84,31 +84,31 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ShortFieldTenNotExamined", "$.BOOTIEXY FF1900 FF8023 000100 L",
                  fields(Layout::InfShortLayout, "$.BOOTIEX", 0xFFFF1900, 0xFFFF8023, 0x100, "RWL")},
         LineCase{"ShortThirtyCharactersLacksALengthDigit", "$.BOOT     FF1900 FF8023 00010", std::nullopt},
-        // Too short for the long layout, these are read in the free form.
+        // Lines of neither layout give nothing: the defaults stand and the line gives no name. Too
+        // short for the long layout, these are neither.
         LineCase{"LongThirtySevenCharacters", "LOADER     00001900 0000801F 00000400",
-                 fields(Layout::freeForm, "LOADER", 0x1900, 0x801F, std::nullopt, "RW")},
+                 fields(Layout::none, "", 0, 0, 0, "RW")},
         LineCase{"ExtraSpaceBetweenFields", "LOADER     00001900  0000801F 00000400 LWR",
-                 fields(Layout::freeForm, "LOADER", 0x1900, 0x801F, std::nullopt, "RW")},
-        LineCase{"FreeFormLockLetter", "LOADER 1900 801F 400 L",
-                 fields(Layout::freeForm, "LOADER", 0x1900, 0x801F, std::nullopt, "RWL")},
-        LineCase{"FreeFormDfsNameLockedWithoutLength", "$.GAME FF1900 FF8023 Locked",
-                 fields(Layout::freeForm, "$.GAME", 0xFFFF1900, 0xFFFF8023, std::nullopt, "RWL")},
-        LineCase{"FreeFormSixDigitsWidenWithZeros", "$.BOOT 001900 008023 000100",
-                 fields(Layout::freeForm, "$.BOOT", 0x1900, 0x8023, std::nullopt, "RW")},
-        LineCase{"FreeFormEightDigitsAndMoreWords", "  PROG   FFFF0E00 ffff8023 1A0 locked CRC=12AB",
-                 fields(Layout::freeForm, "PROG", 0xFFFF0E00, 0xFFFF8023, std::nullopt, "RWL")},
-        LineCase{"FreeFormLockWordMustStandAlone", "PROG 0E00 8023 100 LOCKEDX LWR",
-                 fields(Layout::freeForm, "PROG", 0xE00, 0x8023, std::nullopt, "RW")},
-        LineCase{"FreeFormControlCharacterInName", "A\x01\tB 1900 801F",
-                 fields(Layout::freeForm, "A\x01\tB", 0x1900, 0x801F, std::nullopt, "RW")},
-        // Lines of no layout: the defaults stand and the line gives no name.
-        LineCase{"DirectoryLine", "GAMES      DLR", fields(Layout::none, "", 0, 0, std::nullopt, "RW")},
-        LineCase{"FreeFormWithoutExecutionAddress", "LOADER 1900",
-                 fields(Layout::none, "", 0, 0, std::nullopt, "RW")},
-        LineCase{"FreeFormAddressNotHex", "LOADER 19G0 801F 400 L",
-                 fields(Layout::none, "", 0, 0, std::nullopt, "RW")},
-        LineCase{"FreeFormAddressOfNineDigits", "LOADER 000001900 801F",
-                 fields(Layout::none, "", 0, 0, std::nullopt, "RW")},
+                 fields(Layout::none, "", 0, 0, 0, "RW")},
+        // Space-separated fields as other tools write them.
+        LineCase{"SpaceSeparatedWithLockLetter", "LOADER 1900 801F 400 L",
+                 fields(Layout::none, "", 0, 0, 0, "RW")},
+        LineCase{"SpaceSeparatedDfsNameLocked", "$.GAME FF1900 FF8023 Locked",
+                 fields(Layout::none, "", 0, 0, 0, "RW")},
+        LineCase{"SpaceSeparatedSixDigits", "$.BOOT 001900 008023 000100",
+                 fields(Layout::none, "", 0, 0, 0, "RW")},
+        LineCase{"SpaceSeparatedEightDigitsAndMoreWords", "  PROG   FFFF0E00 ffff8023 1A0 locked CRC=12AB",
+                 fields(Layout::none, "", 0, 0, 0, "RW")},
+        LineCase{"SpaceSeparatedThirtyCharacters", "PROG 0E00 8023 100 LOCKEDX LWR",
+                 fields(Layout::none, "", 0, 0, 0, "RW")},
+        LineCase{"SpaceSeparatedControlCharacterInName", "A\x01\tB 1900 801F",
+                 fields(Layout::none, "", 0, 0, 0, "RW")},
+        LineCase{"DirectoryLine", "GAMES      DLR", fields(Layout::none, "", 0, 0, 0, "RW")},
+        LineCase{"NameAndOneAddress", "LOADER 1900", fields(Layout::none, "", 0, 0, 0, "RW")},
+        LineCase{"SpaceSeparatedAddressNotHex", "LOADER 19G0 801F 400 L",
+                 fields(Layout::none, "", 0, 0, 0, "RW")},
+        LineCase{"SpaceSeparatedAddressOfNineDigits", "LOADER 000001900 801F",
+                 fields(Layout::none, "", 0, 0, 0, "RW")},
         LineCase{"NotHexDigit", "LOADER     0000G900 0000801F 00000400 WR", std::nullopt},
         LineCase{"SpaceInsideHexField", "LOADER     0000 900 0000801F 00000400 WR", std::nullopt},
         LineCase{"ShortNotHexDigit", "$.BOOT     FF19Z0 FF8023 000100 L", std::nullopt},
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                  fields(Layout::InfLongLayout, "LOAD\xE9R", 0x1900, 0x801F, 0x400, "WR")},
         LineCase{"NulInName", std::string("LOAD\0R     00001900 0000801F 00000400 WR", 40),
                  fields(Layout::InfLongLayout, std::string("LOAD\0R", 6), 0x1900, 0x801F, 0x400, "WR")},
-        LineCase{"EmptyLine", "", fields(Layout::none, "", 0, 0, std::nullopt, "RW")}),
+        LineCase{"EmptyLine", "", fields(Layout::none, "", 0, 0, 0, "RW")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 namespace
