@@ -65,7 +65,7 @@ frmAbout::frmAbout()
 void frmAbout::Layout()
 {
     setWindowTitle(QStringLiteral("About Tavisk"));
-    DialogLook::fixSize(*this, 366, 252);
+    DialogLook::fixSize(*this, 366, 252, DialogLook::TitleButtons::CloseAndMinimise);
     setModal(true);
 }
 

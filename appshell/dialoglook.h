@@ -1,7 +1,6 @@
 #pragma once
-// DialogLook: how a fixed-size dialog looks on every desktop: a title and, where it has one, a close
-// box, never a minimise or maximise button; and wide enough for the window system to show its whole
-// title.
+// DialogLook: how the program's windows look on every desktop: the buttons beside each window's title
+// and, for a fixed-size window, room for the window system to show its whole title.
 
 #include <QString>
 
@@ -9,10 +8,16 @@ class QWidget;
 
 namespace DialogLook
 {
-// The least width at which the window system shows the title unelided beside its buttons.
-int titleWidth(const QString &title);
-// Fixes the window at the size given, widened to titleWidth when its title needs more, with the
-// title bar hints of a fixed dialog; the window's type (dialog or window) is kept. Call it after the
-// title is set.
-void fixSize(QWidget &window, int width, int height, bool closeBox = true);
+// The buttons a window's title bar offers. None offers a maximise button: a fixed-size window cannot
+// be resized, and the resizable ones are sized by dragging alone.
+enum class TitleButtons { None, Close, CloseAndMinimise };
+
+// The least width at which the window system shows the title unelided beside these buttons.
+int titleWidth(const QString &title, TitleButtons buttons);
+// Gives the window a title bar with these buttons and no others; the window's type (dialog or window)
+// is kept.
+void setTitleButtons(QWidget &window, TitleButtons buttons);
+// Fixes the window at the size given, widened to titleWidth when its title needs more, with these
+// title bar buttons. Call it after the title is set.
+void fixSize(QWidget &window, int width, int height, TitleButtons buttons);
 } // namespace DialogLook

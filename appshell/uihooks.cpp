@@ -35,9 +35,9 @@ QMessageBox::StandardButton showBox(QMessageBox::Icon icon, const QString &title
     QMessageBox box(icon, title, text, buttons, messageParent());
     box.setDefaultButton(byDefault);
     if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
-        grid->addItem(
-            new QSpacerItem(DialogLook::titleWidth(title), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
-            grid->rowCount(), 0, 1, grid->columnCount());
+        grid->addItem(new QSpacerItem(DialogLook::titleWidth(title, DialogLook::TitleButtons::Close), 0,
+                                      QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

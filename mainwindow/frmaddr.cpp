@@ -34,7 +34,9 @@ frmAddr *frmAddr::instance(QWidget *parent)
     return openOrNew<frmAddr>(parent);
 }
 
-frmAddr::frmAddr(QWidget *parent) : PropertyDialog(parent, QStringLiteral("Set File Addresses"), 254, 150)
+frmAddr::frmAddr(QWidget *parent)
+    : PropertyDialog(parent, QStringLiteral("Set File Addresses"), 254, 150,
+                     DialogLook::TitleButtons::CloseAndMinimise)
 {
     Layout();
     CreateControls();

@@ -10,7 +10,9 @@ frmAttr *frmAttr::instance(QWidget *parent)
     return openOrNew<frmAttr>(parent);
 }
 
-frmAttr::frmAttr(QWidget *parent) : PropertyDialog(parent, QStringLiteral("Set File Attributes"), 220, 156)
+frmAttr::frmAttr(QWidget *parent)
+    : PropertyDialog(parent, QStringLiteral("Set File Attributes"), 220, 156,
+                     DialogLook::TitleButtons::CloseAndMinimise)
 {
     Layout();
     CreateControls();

@@ -8,7 +8,9 @@
 
 #include <array>
 
-frmBoot::frmBoot(QWidget *parent) : PropertyDialog(parent, QStringLiteral("Set Boot Attributes"), 220, 200)
+frmBoot::frmBoot(QWidget *parent)
+    : PropertyDialog(parent, QStringLiteral("Set Boot Attributes"), 220, 200,
+                     DialogLook::TitleButtons::CloseAndMinimise)
 {
     Layout();
     CreateControls();

@@ -2,6 +2,7 @@
 
 #include "appshell/about.h"
 #include "appshell/app.h"
+#include "appshell/dialoglook.h"
 #include "appshell/longoperation.h"
 #include "appshell/mainmenu.h"
 #include "appshell/menutable.h"
@@ -61,7 +62,7 @@ frmMain *frmMain::existing()
     return s_main;
 }
 
-frmMain::frmMain() : QMainWindow(nullptr), FileList(10001)
+frmMain::frmMain() : QMainWindow(nullptr, Qt::Window), FileList(10001)
 {
     s_main = this;
     setObjectName("frmMain");
@@ -85,6 +86,7 @@ void frmMain::Layout()
     m_menuBar = frmMainMenu::instance();
     setMenuBar(m_menuBar);
     setWindowTitle(QStringLiteral("Tavisk"));
+    DialogLook::setTitleButtons(*this, DialogLook::TitleButtons::CloseAndMinimise);
     resize(800, 600);
     // Qt keeps the window at least 400 wide; Event_Resized puts back any narrower size set by code.
     setMinimumSize(kMinWindowWidth, 64);

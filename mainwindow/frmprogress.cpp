@@ -19,8 +19,8 @@ void frmProgress::Layout()
 {
     setObjectName("frmProgress");
     setWindowTitle(QStringLiteral("*EXALL Progress"));
-    setWindowFlags(Qt::Dialog);
-    DialogLook::fixSize(*this, 331, 121, false);
+    // The Cancel button is the only way to stop the audit.
+    DialogLook::fixSize(*this, 331, 121, DialogLook::TitleButtons::None);
     setWindowModality(Qt::WindowModal);
 }
 

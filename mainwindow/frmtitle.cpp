@@ -8,7 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-frmTitle::frmTitle(QWidget *parent) : PropertyDialog(parent, QStringLiteral("Set Directory Title"), 300, 100)
+frmTitle::frmTitle(QWidget *parent)
+    : PropertyDialog(parent, QStringLiteral("Set Directory Title"), 300, 100, DialogLook::TitleButtons::Close)
 {
     Layout();
     CreateControls();

@@ -1,15 +1,15 @@
 #include "mainwindow/propertydialog.h"
 
-#include "appshell/dialoglook.h"
-
 #include <QPushButton>
 
-PropertyDialog::PropertyDialog(QWidget *parent, const QString &title, int width, int height) : QDialog(parent)
+PropertyDialog::PropertyDialog(QWidget *parent, const QString &title, int width, int height,
+                               DialogLook::TitleButtons buttons)
+    : QDialog(parent)
 {
     setWindowTitle(title);
     setModal(true);
     // Escape and the close box reject the dialog, which the commands read as Cancel.
-    DialogLook::fixSize(*this, width, height);
+    DialogLook::fixSize(*this, width, height, buttons);
 }
 
 QPushButton *PropertyDialog::addButton(const char *name, const QString &caption, int left, int top,

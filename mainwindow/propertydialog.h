@@ -1,6 +1,8 @@
 #pragma once
 // The small modal property dialogs' common frame: a fixed-size box that fills itself when first shown.
 
+#include "appshell/dialoglook.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -15,7 +17,8 @@ public:
     virtual void Event_Open() = 0;
 
 protected:
-    PropertyDialog(QWidget *parent, const QString &title, int width, int height);
+    PropertyDialog(QWidget *parent, const QString &title, int width, int height,
+                   DialogLook::TitleButtons buttons);
     // A push button of the dialogs' usual 80 x 20; the default one answers Return.
     QPushButton *addButton(const char *name, const QString &caption, int left, int top, bool isDefault);
     void showEvent(QShowEvent *event) override;

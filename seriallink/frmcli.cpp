@@ -1,5 +1,6 @@
 #include "seriallink/frmcli.h"
 
+#include "appshell/dialoglook.h"
 #include "appshell/hostdialogs.h"
 #include "appshell/latin1text.h"
 #include "appshell/preferences.h"
@@ -70,7 +71,7 @@ frmCLI *frmCLI::instance()
     return s_console;
 }
 
-frmCLI::frmCLI() : QMainWindow(nullptr)
+frmCLI::frmCLI() : QMainWindow(nullptr, Qt::Window)
 {
     setObjectName("frmCLI");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -85,8 +86,7 @@ void frmCLI::Layout()
     m_menuBar = new frmCLIMenu(this);
     setMenuBar(m_menuBar);
     setWindowTitle(QStringLiteral("* Commands"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint);
+    DialogLook::setTitleButtons(*this, DialogLook::TitleButtons::CloseAndMinimise);
     resize(kDesignWidth, kDesignHeight);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);

@@ -1,5 +1,6 @@
 #include "seriallink/frmrx.h"
 
+#include "appshell/dialoglook.h"
 #include "appshell/preferences.h"
 #include "appshell/windowplace.h"
 #include "seriallink/linkstate.h"
@@ -51,9 +52,7 @@ frmRX::frmRX(QWidget *parent) : QWidget(parent, Qt::Window)
 void frmRX::Layout()
 {
     setWindowTitle("Receive Disc Image");
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
-    setFixedSize(kWidth, kHeight);
+    DialogLook::fixSize(*this, kWidth, kHeight, DialogLook::TitleButtons::CloseAndMinimise);
 }
 
 void frmRX::CreateControls()

@@ -92,7 +92,7 @@ bool SerialLink::QuorrelSendFormatProgram_Action()
     return showSender<frmFormat>(*this);
 }
 
-frmSender::frmSender(const QString &title) : QDialog(nullptr)
+frmSender::frmSender(const QString &title) : QDialog(nullptr, Qt::Window)
 {
     setWindowTitle(title);
     Layout();
@@ -101,8 +101,7 @@ frmSender::frmSender(const QString &title) : QDialog(nullptr)
 
 void frmSender::Layout()
 {
-    setWindowFlags(Qt::Window);
-    DialogLook::fixSize(*this, 335, 329);
+    DialogLook::fixSize(*this, 335, 329, DialogLook::TitleButtons::CloseAndMinimise);
 }
 
 void frmSender::CreateControls()

@@ -42,7 +42,7 @@ frmSerial *frmSerial::instance()
     return s_window;
 }
 
-frmSerial::frmSerial() : QDialog(nullptr)
+frmSerial::frmSerial() : QDialog(nullptr, Qt::Window)
 {
     setObjectName("frmSerial");
     Layout();
@@ -52,8 +52,7 @@ frmSerial::frmSerial() : QDialog(nullptr)
 void frmSerial::Layout()
 {
     setWindowTitle(QStringLiteral("Select Serial Port"));
-    setWindowFlags(Qt::Window);
-    DialogLook::fixSize(*this, 300, 100);
+    DialogLook::fixSize(*this, 300, 100, DialogLook::TitleButtons::CloseAndMinimise);
 }
 
 void frmSerial::CreateControls()

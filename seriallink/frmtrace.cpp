@@ -1,5 +1,6 @@
 #include "seriallink/frmtrace.h"
 
+#include "appshell/dialoglook.h"
 #include "appshell/preferences.h"
 #include "appshell/windowplace.h"
 #include "seriallink/link.h"
@@ -31,8 +32,7 @@ frmTrace::frmTrace(QWidget *parent) : QWidget(parent, Qt::Window)
 void frmTrace::Layout()
 {
     setWindowTitle("Trace");
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint);
+    DialogLook::setTitleButtons(*this, DialogLook::TitleButtons::CloseAndMinimise);
     resize(kDesignWidth, kDesignHeight);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);

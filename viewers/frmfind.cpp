@@ -13,8 +13,7 @@ frmFind::frmFind(QWidget *parent) : QDialog(parent)
 {
     setObjectName("frmFind");
     setWindowTitle(QStringLiteral("Find"));
-    setWindowFlags(Qt::Dialog);
-    DialogLook::fixSize(*this, 300, 100);
+    DialogLook::fixSize(*this, 300, 100, DialogLook::TitleButtons::CloseAndMinimise);
 
     StaticText1 = new QLabel(QStringLiteral("Find :"), this);
     StaticText1->setObjectName("StaticText1");

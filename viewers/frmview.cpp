@@ -1,5 +1,6 @@
 #include "viewers/frmview.h"
 
+#include "appshell/dialoglook.h"
 #include "appshell/hostdialogs.h"
 #include "appshell/latin1text.h"
 #include "appshell/preferences.h"
@@ -55,7 +56,7 @@ constexpr int64_t kDirectoryBlockBytes = 1280;
 constexpr int kWordwiseWidening = 50;
 } // namespace
 
-frmView::frmView(QWidget *parent) : QMainWindow(parent)
+frmView::frmView(QWidget *parent) : QMainWindow(parent, Qt::Window)
 {
     setObjectName("frmView");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -70,8 +71,7 @@ void frmView::Layout()
     m_menuBar = new frmViewMenu(this);
     setMenuBar(m_menuBar);
     setWindowTitle(QStringLiteral("View File"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint);
+    DialogLook::setTitleButtons(*this, DialogLook::TitleButtons::CloseAndMinimise);
     resize(694, 373);
     setMinimumSize(64, 64);
 }

@@ -57,9 +57,11 @@ TEST_F(About, ShowsNameAndVersionOnceOpen)
 
 TEST_F(About, IsLaidOutAsDesigned)
 {
-    EXPECT_EQ(box->size(), QSize(std::max(366, DialogLook::titleWidth("About Tavisk")), 252));
+    EXPECT_EQ(box->size(),
+              QSize(std::max(366, DialogLook::titleWidth("About Tavisk",
+                                                         DialogLook::TitleButtons::CloseAndMinimise)),
+                    252));
     EXPECT_EQ(box->minimumSize(), box->maximumSize());
-    EXPECT_FALSE(box->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(box->StaticText3->geometry(), QRect(25, 21, 277, 17));
     EXPECT_FALSE(box->StaticText3->font().bold());
     EXPECT_EQ(box->StaticText2->geometry().topLeft(), QPoint(25, 55));

@@ -129,7 +129,7 @@ TEST_P(MessageIcon, ShowsAFailureWithTheWarningIcon)
         AppShell::showMessage(GetParam().text, GetParam().title);
     EXPECT_EQ(icon, GetParam().icon);
     EXPECT_EQ(title, GetParam().title);
-    EXPECT_GE(width, DialogLook::titleWidth(GetParam().title));
+    EXPECT_GE(width, DialogLook::titleWidth(GetParam().title, DialogLook::TitleButtons::Close));
 }
 
 TEST_F(MessageParent, QuestionBoxHasRoomForItsWholeTitle)
@@ -140,7 +140,7 @@ TEST_F(MessageParent, QuestionBoxHasRoomForItsWholeTitle)
         box->button(QMessageBox::No)->click();
     });
     EXPECT_FALSE(AppShell::askYesNo("Do you want to save changes to NewDisc.adl?", "Changes will be lost"));
-    EXPECT_GE(width, DialogLook::titleWidth("Changes will be lost"));
+    EXPECT_GE(width, DialogLook::titleWidth("Changes will be lost", DialogLook::TitleButtons::Close));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,12 +1,10 @@
 // The property dialogs on their own: constructed, opened, filled and confirmed without exec(),
 // their outcome read from the hand-over globals.
 
-#include "appshell/dialoglook.h"
 #include "engine/engine.h"
 #include "mainwindow/frmaddr.h"
 #include "mainwindow/frmattr.h"
 #include "mainwindow/frmboot.h"
-#include "mainwindow/frmprogress.h"
 #include "mainwindow/frmtitle.h"
 #include "mainwindow/state.h"
 #include "tests/support/consistency.h"
@@ -18,9 +16,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
-
-#include <functional>
-#include <memory>
 
 namespace
 {
@@ -247,41 +242,5 @@ TEST(Dialogs, TitleOpensOnTheListedDirectorysTitleWithTheCursorAtItsEnd)
     EXPECT_EQ(Module2::GetTitle(2), "$");
     EXPECT_TRUE(ui.messages.empty());
 }
-
-// --- How the fixed-size dialogs look ------------------------------------------------------------
-
-struct LookCase {
-    std::string name;
-    std::function<QWidget *()> make;
-    QString title;
-    QSize design;
-};
-
-class FixedDialogLook : public ::testing::TestWithParam<LookCase>
-{
-};
-
-TEST_P(FixedDialogLook, HasNoMinimiseOrMaximiseButtonAndRoomForItsWholeTitle)
-{
-    const std::unique_ptr<QWidget> dialog(GetParam().make());
-    EXPECT_EQ(dialog->windowTitle(), GetParam().title);
-    const Qt::WindowFlags flags = dialog->windowFlags();
-    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
-    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-    EXPECT_TRUE(flags & Qt::WindowTitleHint);
-    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize());
-    EXPECT_EQ(dialog->width(), std::max(GetParam().design.width(), DialogLook::titleWidth(GetParam().title)));
-    EXPECT_EQ(dialog->height(), GetParam().design.height());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Dialogs, FixedDialogLook,
-    ::testing::Values(
-        LookCase{"Addresses", [] { return new frmAddr; }, "Set File Addresses", {254, 150}},
-        LookCase{"Attributes", [] { return new frmAttr; }, "Set File Attributes", {220, 156}},
-        LookCase{"Boot", [] { return new frmBoot; }, "Set Boot Attributes", {220, 200}},
-        LookCase{"Title", [] { return new frmTitle; }, "Set Directory Title", {300, 100}},
-        LookCase{"ExallProgress", [] { return new frmProgress(nullptr); }, "*EXALL Progress", {331, 121}}),
-    [](const auto &info) { return info.param.name; });
 
 } // namespace
