@@ -4,6 +4,8 @@
 #include "appshell/filetypes.h"
 #include "appshell/uihooks.h"
 
+#include <csignal>
+
 namespace Startup
 {
 
@@ -21,6 +23,11 @@ void _ApplicationAddMenuHandlers() {}
 
 int _Main(const Parts &parts)
 {
+#ifdef SIGXFSZ
+    // A write past the user's file-size limit fails with its reason, as any failed write does, and is
+    // reported; by default the system would end the program there, with the user's changes unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     AppShell::wireEngineHooks();
     _InitFileTypes();
     _NewAppInstance();

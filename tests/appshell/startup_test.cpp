@@ -13,6 +13,8 @@
 #include <QFileOpenEvent>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace
 {
 
@@ -68,6 +70,18 @@ TEST(Startup, RunsItsStepsInOrderAndReleasesAfterTheLoop)
     EXPECT_TRUE(FileTypes1::registered().empty());
     delete frmMainMenu::existing();
 }
+
+#ifdef SIGXFSZ
+TEST(Startup, AWritePastTheFileSizeLimitFailsInsteadOfEndingTheProgram)
+{
+    std::signal(SIGXFSZ, SIG_DFL);
+    Startup::Parts parts;
+    parts.runEventLoop = [] { return 0; };
+    Startup::_Main(parts);
+    EXPECT_EQ(std::signal(SIGXFSZ, SIG_DFL), SIG_IGN);
+    delete frmMainMenu::existing();
+}
+#endif
 
 TEST(Startup, ApplicationObjectIsCreatedOnce)
 {
