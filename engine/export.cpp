@@ -80,7 +80,7 @@ Outcome writeFile(const fs::path &file, std::string_view bytes, std::string &rea
     // An older file is replaced by a new one rather than written over, so that a second name
     // (a hard link) of the old file elsewhere keeps its content.
     return ImageFile::writeFileAtomically(file, reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(),
-                                          reason, ImageFile::AtLink::Refuse);
+                                          reason, ImageFile::kExportRule);
 }
 
 Outcome makeFolder(const fs::path &folder, std::string &reason)

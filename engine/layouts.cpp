@@ -140,7 +140,7 @@ Outcome loadSequential(const fs::path &file, int64_t blockSectors)
 Outcome saveBytes(const fs::path &file, const uint8_t *data, size_t size)
 {
     std::string error;
-    if (ImageFile::writeFileAtomically(file, data, size, error) == Outcome::Refused) {
+    if (ImageFile::writeFileAtomically(file, data, size, error, ImageFile::kImageRule) == Outcome::Refused) {
         Module1::showMessage("Cannot Save Disc Image : " + displayName(file) + " (" + error + ")");
         return Outcome::Refused;
     }
@@ -365,24 +365,22 @@ bool readSectors(bool interleaved, int64_t first, int64_t count, const ReadAt &r
 }
 
 Outcome writeFileAtomically(const fs::path &target, const uint8_t *data, size_t size, std::string &error,
-                            AtLink atLink)
+                            const WriteRule &rule)
 {
     fs::path file = target;
-    std::error_code ec;
-    if (atLink == AtLink::Refuse) {
-        // A link that appears after this test is itself replaced by the rename, never followed.
-        if (fs::is_symlink(fs::symlink_status(file, ec))) {
-            error = "a symbolic link is in the way";
-            return Outcome::Refused;
-        }
-    } else if (!resolveLinks(file, error)) {
+    if (rule.atLink == AtLink::Follow && !resolveLinks(file, error))
         return Outcome::Refused;
-    }
 
+    // One look at the name serves every test below: an export writes thousands of files.
     struct stat old = {};
-    const bool replacing = ::stat(file.c_str(), &old) == 0;
+    const bool replacing = ::lstat(file.c_str(), &old) == 0;
     if (!replacing && errno != ENOENT) {
         error = reasonOf(errno);
+        return Outcome::Refused;
+    }
+    // A link that appears after this test is itself replaced by the rename, never followed.
+    if (replacing && S_ISLNK(old.st_mode)) {
+        error = "a symbolic link is in the way";
         return Outcome::Refused;
     }
     if (replacing && S_ISDIR(old.st_mode)) {
@@ -421,7 +419,7 @@ Outcome writeFileAtomically(const fs::path &target, const uint8_t *data, size_t 
         }
         done += static_cast<size_t>(n);
     }
-    if (::fsync(temp.fd) != 0) {
+    if (rule.flushed && ::fsync(temp.fd) != 0) {
         error = "cannot flush the file to the disc: " + reasonOf(errno);
         return Outcome::Refused;
     }
@@ -434,6 +432,8 @@ Outcome writeFileAtomically(const fs::path &target, const uint8_t *data, size_t 
         return Outcome::Refused;
     }
     temp.path.clear();
+    if (!rule.flushed)
+        return Outcome::Done;
     // The rename lasts only once the folder is on the disc too. A file system that cannot flush a
     // folder (EINVAL) has nothing to flush.
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

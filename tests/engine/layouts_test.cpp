@@ -1,12 +1,10 @@
 #include "tests/engine/enginetest.h"
 #include "tests/support/consistency.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/imagebuilder.h"
 
 #include <numeric>
 #include <optional>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -302,31 +300,6 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"ReadOnlyForAll", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// Holds the process's file size limit at bytes while it lives, the signal that a write past it
-// raises ignored, so that the write fails part-way with EFBIG.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, m_old.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_handler)(int) = nullptr;
-};
-
 struct FailedSaveCase {
     const char *name;
     const char *reason; // what the message says after the file's name
@@ -363,7 +336,7 @@ TEST_P(FailedSave, LeavesTheOldFileByteForByteAndNoTemporaryFile)
         fs::permissions(folder, fs::perms::owner_all);
     } else {
         // The first 64K of the 160K image are written, then the file system refuses the rest.
-        const FileSizeLimit limit(64 * 1024);
+        const TestSupport::FileSizeLimit limit(64 * 1024);
         outcome = ImageFile::save(file);
     }
     EXPECT_EQ(outcome, Engine::Outcome::Refused);
