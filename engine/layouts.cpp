@@ -391,6 +391,12 @@ Outcome writeFileAtomically(const fs::path &target, const uint8_t *data, size_t 
         error = "not a plain file";
         return Outcome::Refused;
     }
+    // The system lets the superuser write any file; the mode still says the file is not to change.
+    if (rule.keepReadOnly && replacing &&
+        ((old.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0)) {
+        error = "the file is read-only";
+        return Outcome::Refused;
+    }
 
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     TemporaryFile temp;

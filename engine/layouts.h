@@ -106,12 +106,16 @@ struct WriteRule {
     // The file is flushed to the disc before the rename and its folder after it, so that the new
     // file outlives a crash of the machine that follows the write.
     bool flushed;
+    // An existing file that is not writable is not replaced ("the file is read-only"), as QSaveFile
+    // refuses it: judged by its mode (no write permission for anyone) and by the system's answer,
+    // so that the rule holds for the superuser too.
+    bool keepReadOnly;
 };
-// A disc image: crash-safe, saved through a link into the file it names.
-inline constexpr WriteRule kImageRule{AtLink::Follow, true};
+// A disc image: crash-safe, saved through a link into the file it names, a read-only file kept.
+inline constexpr WriteRule kImageRule{AtLink::Follow, true, true};
 // An exported file or sidecar: in one piece, but not flushed each, since an export writes thousands
 // and a plain write flushes none of them; never through a link.
-inline constexpr WriteRule kExportRule{AtLink::Refuse, false};
+inline constexpr WriteRule kExportRule{AtLink::Refuse, false, false};
 // The one checked writer of a whole host file, under the rule of its kind. Refused when it fails: the
 // old file is untouched, the temporary file removed, and error says why.
 Engine::Outcome writeFileAtomically(const std::filesystem::path &target, const uint8_t *data, size_t size,

@@ -294,11 +294,55 @@ TEST_P(SaveKeepsTheMode, OfTheFileItReplaces)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, SaveKeepsTheMode,
-    ::testing::Values(
-        ModeCase{"Private", fs::perms::owner_read | fs::perms::owner_write},
-        ModeCase{"GroupReads", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read},
-        ModeCase{"ReadOnlyForAll", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read}),
+    ::testing::Values(ModeCase{"Private", fs::perms::owner_read | fs::perms::owner_write},
+                      ModeCase{"GroupReads",
+                               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}),
     [](const auto &info) { return std::string(info.param.name); });
+
+struct ReadOnlyCase {
+    const char *name;
+    const char *saved; // the name saved to: the image itself, or a link to it
+};
+
+void PrintTo(const ReadOnlyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SaveOntoAReadOnlyImage : public EngineTest, public ::testing::WithParamInterface<ReadOnlyCase>
+{
+};
+
+TEST_P(SaveOntoAReadOnlyImage, FailsWithAMessageAndLeavesItsBytesAndMode)
+{
+    // The system lets the superuser write any file; the mode alone must stop the save then.
+    const ReadOnlyCase &c = GetParam();
+    const fs::path folder = tempPath("discs");
+    fs::create_directory(folder);
+    const fs::path file = folder / "x.adf";
+    std::vector<uint8_t> old(1000);
+    std::iota(old.begin(), old.end(), uint8_t{1});
+    writeFile(file, old);
+    fs::create_symlink("x.adf", folder / "link.adf");
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(file, readOnly);
+    Module3::NewDisc(40, 1, 16);
+    Module1::gDirty = true;
+
+    EXPECT_EQ(ImageFile::save(folder / c.saved), Engine::Outcome::Refused);
+    EXPECT_EQ(messages, std::vector<std::string>{std::string("Cannot Save Disc Image : ") + c.saved +
+                                                 " (the file is read-only)"});
+    EXPECT_TRUE(Module1::gDirty);
+    EXPECT_EQ(readFile(file), old);
+    EXPECT_EQ(fs::status(file).permissions(), readOnly);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "link.adf")));
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"link.adf", "x.adf"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SaveOntoAReadOnlyImage,
+                         ::testing::Values(ReadOnlyCase{"TheImage", "x.adf"},
+                                           ReadOnlyCase{"ALinkToIt", "link.adf"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct FailedSaveCase {
     const char *name;
