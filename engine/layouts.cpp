@@ -209,16 +209,17 @@ struct TemporaryFile {
             ::unlink(path.c_str());
     }
 
-    // False, with errno, when no new file can be made in folder.
-    bool create(const fs::path &folder, const fs::path &name, mode_t mode)
+    // False, with errno, when no new file can be made in folder. The name is short (16 bytes), so
+    // that it fits wherever the name of the file it replaces fits, however long that is.
+    bool create(const fs::path &folder, mode_t mode)
     {
-        static std::atomic<unsigned> made{0};
-        static const unsigned salt = std::random_device{}();
+        // Each call takes the next of 2^32 numbers in a sequence that starts at a random point in
+        // each process; a name taken already (by another process, or left by a crash) is passed by.
+        static std::atomic<uint32_t> next{std::random_device{}()};
         for (int attempt = 0; attempt < 100; ++attempt) {
-            char tag[64];
-            std::snprintf(tag, sizeof tag, ".%ld-%x-%u.tavisk-save", static_cast<long>(::getpid()), salt,
-                          made++);
-            fs::path candidate = folder / ("." + name.string() + tag);
+            char name[32];
+            std::snprintf(name, sizeof name, ".tavisk-%08x", next.fetch_add(0x9E3779B9u));
+            fs::path candidate = folder / name;
             fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd >= 0) {
                 path = std::move(candidate);
@@ -402,7 +403,7 @@ Outcome writeFileAtomically(const fs::path &target, const uint8_t *data, size_t 
     TemporaryFile temp;
     // A private file stays private while it is written; it takes the old file's mode before it
     // takes its place. A new file gets the mode the user's umask gives.
-    if (!temp.create(folder, file.filename(), replacing ? 0600 : 0666)) {
+    if (!temp.create(folder, replacing ? 0600 : 0666)) {
         error = reasonOf(errno);
         return Outcome::Refused;
     }

@@ -98,7 +98,7 @@ enum class AtLink {
     Refuse, // write nothing: "a symbolic link is in the way"
 };
 // The rule of one kind of file the program writes whole. What every rule shares: the bytes go to a
-// new temporary file made exclusively beside the file, which takes the old
+// new temporary file made exclusively beside the file, under a short name, which takes the old
 // file's mode (and owner where the system allows) and is renamed over it, so a file is always made
 // in one piece and a failed write leaves the older file as it was and no temporary file behind.
 struct WriteRule {

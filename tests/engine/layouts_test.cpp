@@ -344,6 +344,20 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveOntoAReadOnlyImage,
                                            ReadOnlyCase{"ALinkToIt", "link.adf"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(EngineTest, SaveOverAnImageOfA250ByteNameReplacesIt)
+{
+    // Names reach 255 bytes; the temporary file beside the image must fit wherever the image does.
+    const std::string name = std::string(246, 'n') + ".adf";
+    writeFile(tempPath(name), std::vector<uint8_t>(1000, 0xEE));
+    Module3::NewDisc(40, 1, 16);
+    Module1::gDirty = true;
+    ASSERT_EQ(ImageFile::save(tempPath(name)), Engine::Outcome::Done);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_FALSE(Module1::gDirty);
+    EXPECT_TRUE(Module1::DiscImg == readFile(tempPath(name)));
+    EXPECT_EQ(namesIn(tempDir()), std::vector<std::string>{name});
+}
+
 struct FailedSaveCase {
     const char *name;
     const char *reason; // what the message says after the file's name
