@@ -98,13 +98,15 @@ enum class AtLink {
     Refuse, // write nothing: "a symbolic link is in the way"
 };
 // The rule of one kind of file the program writes whole. What every rule shares: the bytes go to a
-// new temporary file made exclusively beside the file, under a short name, which takes the old
-// file's mode (and owner where the system allows) and is renamed over it, so a file is always made
-// in one piece and a failed write leaves the older file as it was and no temporary file behind.
+// new temporary file beside the file, which has no name while it is written where the system
+// allows (else a short hidden one nothing else has). The whole file then takes the file's name when
+// that is free, or else takes the old file's mode (and owner where the system allows) and is renamed
+// over it. So a file is always made in one piece, and a failed write leaves the older file as it was
+// and no temporary file behind.
 struct WriteRule {
     AtLink atLink;
-    // The file is flushed to the disc before the rename and its folder after it, so that the new
-    // file outlives a crash of the machine that follows the write.
+    // The file is flushed to the disc before it takes its name and its folder after, so that the
+    // new file outlives a crash of the machine that follows the write.
     bool flushed;
     // An existing file that is not writable is not replaced ("the file is read-only"), as QSaveFile
     // refuses it: judged by its mode (no write permission for anyone) and by the system's answer,
