@@ -1,6 +1,8 @@
 // Exporting a 64 MB hard disc of 2,000 directories and 20,000 files, every entry with its sidecar,
 // against the anchor of writing the same bytes as plain files into the same folders.
-// Aim: the export takes no more than 3 times the anchor.
+// Aim: the export takes no more than 3 times the anchor. Both write to the same disc, whose state
+// drifts from run to run: compare them interleaved, e.g.
+//   bench_export --benchmark_repetitions=6 --benchmark_enable_random_interleaving=true
 
 #include "engine/export.h"
 #include "engine/engine.h"

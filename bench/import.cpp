@@ -24,9 +24,13 @@ void writeText(const fs::path &file, const std::string &text)
     out << text;
 }
 
-std::string twoDigits(int n)
+// The prefix followed by n in two digits at least.
+std::string numbered(const char *prefix, int n)
 {
-    return (n < 10 ? "0" : "") + std::to_string(n);
+    std::string text(prefix);
+    if (n < 10)
+        text += '0';
+    return text.append(std::to_string(n));
 }
 
 // host/TOP with its sidecar, holding sub-folders D00, D01, ... of up to 40 files each.
@@ -39,12 +43,12 @@ fs::path makeHostTree(int files)
     fs::create_directories(top);
     writeText(root / "TOP.INF", "TOP        DLR\n");
     for (int i = 0; i < files; ++i) {
-        const std::string folder = "D" + twoDigits(i / kFilesPerFolder);
+        const std::string folder = numbered("D", i / kFilesPerFolder);
         if (i % kFilesPerFolder == 0) {
             fs::create_directories(top / folder);
             writeText(top / (folder + ".INF"), folder + "        DLR\n");
         }
-        const std::string name = "FILE" + twoDigits(i % kFilesPerFolder);
+        const std::string name = numbered("FILE", i % kFilesPerFolder);
         const size_t length = 100 + static_cast<size_t>(i % 7) * 37;
         writeText(top / folder / name, std::string(length, static_cast<char>('A' + i % 26)));
         char line[64];

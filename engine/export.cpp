@@ -58,6 +58,23 @@ std::string joined(const std::vector<std::string> &names)
     return InfSidecar::withoutLineEnds(text);
 }
 
+// Whether path is root followed by one or more names, each after one separator, none of them "."
+// or "..".
+bool plainlyUnder(const std::string &path, const std::string &root)
+{
+    if (path.size() <= root.size() + 1 || path.compare(0, root.size(), root) != 0 || path[root.size()] != '/')
+        return false;
+    for (size_t start = root.size() + 1;;) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view name(path.data() + start, end - start);
+        if (name.empty() || name == "." || name == "..")
+            return false;
+        if (end == path.size())
+            return true;
+        start = end + 1;
+    }
+}
+
 // "$" and the names down to the directory at dirSector, then the names below it.
 std::string cataloguePath(int32_t dirSector, const std::vector<std::string> &below)
 {
@@ -80,7 +97,7 @@ Outcome writeFile(const fs::path &file, std::string_view bytes, std::string &rea
     // An older file is replaced by a new one rather than written over, so that a second name
     // (a hard link) of the old file elsewhere keeps its content.
     return ImageFile::writeFileAtomically(file, reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(),
-                                          reason, ImageFile::AtLink::Refuse);
+                                          reason, ImageFile::kExportRule);
 }
 
 Outcome makeFolder(const fs::path &folder, std::string &reason)
@@ -124,6 +141,10 @@ bool Exporter::fail(const fs::path &item, const std::string &reason)
 
 bool Exporter::underRoot(const fs::path &item)
 {
+    // Nearly every item is the root, a separator and plain names, which the text alone shows; the
+    // whole lexical test, which builds paths part by part, costs as much as writing a small file.
+    if (plainlyUnder(item.native(), m_root.native()))
+        return true;
     const fs::path inside = item.lexically_normal().lexically_relative(m_root);
     return !inside.empty() && inside.is_relative() && *inside.begin() != ".." && *inside.begin() != ".";
 }

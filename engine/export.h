@@ -17,10 +17,11 @@
 namespace Export
 {
 
-// Makes a file holding exactly bytes, through the engine's one checked writer: an older file of that
-// name is replaced by a new one, not written over, so the write never goes through a link to another
-// file; a symbolic link or a folder in the way is refused. On failure the older file stays as it was.
-// Refused, with the reason, when it fails.
+// Makes a file holding exactly bytes, through the engine's one checked writer under the export rule
+// (in one piece, not flushed to the disc each): an older file of that name is replaced by a new one,
+// not written over, so the write never goes through a link to another file; a symbolic link or a
+// folder in the way is refused. On failure the older file stays as it was. Refused, with the reason,
+// when it fails.
 Engine::Outcome writeFile(const std::filesystem::path &file, std::string_view bytes, std::string &reason);
 // Makes a folder, or takes the one that is there already; a symbolic link or a file in the way is
 // refused. Refused, with the reason, when it fails.

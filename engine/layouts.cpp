@@ -140,7 +140,7 @@ Outcome loadSequential(const fs::path &file, int64_t blockSectors)
 Outcome saveBytes(const fs::path &file, const uint8_t *data, size_t size)
 {
     std::string error;
-    if (ImageFile::writeFileAtomically(file, data, size, error) == Outcome::Refused) {
+    if (ImageFile::writeFileAtomically(file, data, size, error, ImageFile::kImageRule) == Outcome::Refused) {
         Module1::showMessage("Cannot Save Disc Image : " + displayName(file) + " (" + error + ")");
         return Outcome::Refused;
     }
@@ -193,11 +193,36 @@ bool resolveLinks(fs::path &path, std::string &error)
     return false;
 }
 
-// A temporary file made beside the file it will replace, under a name nothing else has; removed
-// again unless it took that file's place.
+// The folder part of a file's path, as text. An export writes thousands of small files: building
+// paths part by part would cost more than some of the writes.
+std::string folderOf(const std::string &file)
+{
+    const size_t slash = file.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : file.substr(0, slash);
+}
+
+// A short hidden name for a temporary file in folder, 16 bytes, so that it fits wherever the name
+// of the file it replaces fits, however long that is. Each call takes the next of 2^32 numbers in a
+// sequence that starts at a random point in each process.
+std::string hiddenName(const std::string &folder)
+{
+    static std::atomic<uint32_t> next{std::random_device{}()};
+    char name[32];
+    std::snprintf(name, sizeof name, "/.tavisk-%08x", next.fetch_add(0x9E3779B9u));
+    return std::string(folder).append(name);
+}
+
+// A temporary file beside the file it will replace. Where the system allows, it has no name while
+// it is written (O_TMPFILE): nobody sees it and a crash leaves nothing behind. It takes a name once
+// it is whole: the file's own when that is free, else a hidden one to be renamed over the older
+// file. Elsewhere it has a hidden name from the start. A hidden name nothing else has is taken
+// (names taken already, by another process or left by a crash, are passed by) and removed again
+// unless the file took the other file's place.
 struct TemporaryFile {
     int fd = -1;
-    fs::path path;
+    std::string path; // empty while the file has no name
 
     TemporaryFile() = default;
     TemporaryFile(const TemporaryFile &) = delete;
@@ -209,18 +234,58 @@ struct TemporaryFile {
             ::unlink(path.c_str());
     }
 
-    // False, with errno, when no new file can be made in folder.
-    bool create(const fs::path &folder, const fs::path &name, mode_t mode)
+    bool unnamed() const { return fd >= 0 && path.empty(); }
+
+    // A file without a name in folder, in the mode the user's umask gives a new file. False where
+    // the system or the folder's file system cannot make one.
+    bool createUnnamed(const std::string &folder)
     {
-        static std::atomic<unsigned> made{0};
-        static const unsigned salt = std::random_device{}();
+#ifdef O_TMPFILE
+        // A system that cannot name the file by its descriptor names it through /proc.
+        static const bool named = ::access("/proc/self/fd", X_OK) == 0;
+        if (named)
+            fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+#endif
+        return fd >= 0;
+    }
+    // A new file under a hidden name in folder. False, with errno, when none can be made.
+    bool createNamed(const std::string &folder, mode_t mode)
+    {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            char tag[64];
-            std::snprintf(tag, sizeof tag, ".%ld-%x-%u.tavisk-save", static_cast<long>(::getpid()), salt,
-                          made++);
-            fs::path candidate = folder / ("." + name.string() + tag);
+            std::string candidate = hiddenName(folder);
             fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd >= 0) {
+                path = std::move(candidate);
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    }
+    // Gives the unnamed file the name at. False, with errno (EEXIST when something has that name).
+    bool link(const char *at)
+    {
+        // By its descriptor where the system allows it (Linux 6.10 on, or the superuser), which
+        // costs less than the way through /proc that any system allows.
+        static std::atomic<bool> byDescriptor{true};
+        if (byDescriptor) {
+            if (::linkat(fd, "", AT_FDCWD, at, AT_EMPTY_PATH) == 0)
+                return true;
+            if (errno != ENOENT)
+                return false;
+            byDescriptor = false;
+        }
+        char self[32];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+        return ::linkat(AT_FDCWD, self, AT_FDCWD, at, AT_SYMLINK_FOLLOW) == 0;
+    }
+    // Gives the unnamed file a hidden name in folder. False, with errno, when none can be given.
+    bool name(const std::string &folder)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string candidate = hiddenName(folder);
+            if (link(candidate.c_str())) {
                 path = std::move(candidate);
                 return true;
             }
@@ -365,52 +430,69 @@ bool readSectors(bool interleaved, int64_t first, int64_t count, const ReadAt &r
 }
 
 Outcome writeFileAtomically(const fs::path &target, const uint8_t *data, size_t size, std::string &error,
-                            AtLink atLink)
+                            const WriteRule &rule)
 {
-    fs::path file = target;
-    std::error_code ec;
-    if (atLink == AtLink::Refuse) {
-        // A link that appears after this test is itself replaced by the rename, never followed.
-        if (fs::is_symlink(fs::symlink_status(file, ec))) {
-            error = "a symbolic link is in the way";
+    fs::path resolved;
+    if (rule.atLink == AtLink::Follow) {
+        resolved = target;
+        if (!resolveLinks(resolved, error))
             return Outcome::Refused;
-        }
-    } else if (!resolveLinks(file, error)) {
-        return Outcome::Refused;
     }
+    const fs::path &file = rule.atLink == AtLink::Follow ? resolved : target;
+    const std::string folder = folderOf(file.native());
 
+    // What has the file's name now, looked at once (lstat) for every test.
     struct stat old = {};
-    const bool replacing = ::stat(file.c_str(), &old) == 0;
-    if (!replacing && errno != ENOENT) {
-        error = reasonOf(errno);
-        return Outcome::Refused;
-    }
-    if (replacing && S_ISDIR(old.st_mode)) {
-        error = "a folder is in the way";
-        return Outcome::Refused;
-    }
-    if (replacing && !S_ISREG(old.st_mode)) {
-        error = "not a plain file";
-        return Outcome::Refused;
-    }
+    bool replacing = false;
+    const auto look = [&] {
+        replacing = ::lstat(file.c_str(), &old) == 0;
+        if (!replacing && errno != ENOENT)
+            error = reasonOf(errno);
+        else if (!replacing)
+            return true;
+        // A link that appears after this look is itself replaced by the rename, never followed.
+        else if (S_ISLNK(old.st_mode))
+            error = "a symbolic link is in the way";
+        else if (S_ISDIR(old.st_mode))
+            error = "a folder is in the way";
+        else if (!S_ISREG(old.st_mode))
+            error = "not a plain file";
+        // The system lets the superuser write any file; the mode still says it is not to change.
+        else if (rule.keepReadOnly &&
+                 ((old.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0))
+            error = "the file is read-only";
+        else
+            return true;
+        return false;
+    };
+    // The owner is kept where the system allows it (a user may not give a file away); the mode
+    // always, after the owner, since a change of owner may clear its set-id bits.
+    const auto takeOldOwnerAndMode = [&](int fd) {
+        [[maybe_unused]] const bool ownerKept = ::fchown(fd, old.st_uid, old.st_gid) == 0;
+        if (::fchmod(fd, old.st_mode & 07777) == 0)
+            return true;
+        error = "cannot keep the file's permissions: " + reasonOf(errno);
+        return false;
+    };
 
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    TemporaryFile temp;
-    // A private file stays private while it is written; it takes the old file's mode before it
-    // takes its place. A new file gets the mode the user's umask gives.
-    if (!temp.create(folder, file.filename(), replacing ? 0600 : 0666)) {
-        error = reasonOf(errno);
+    // A read-only file is refused before anything is written. An export's files are mostly new, so
+    // they are looked at only once their names turn out to be taken.
+    const bool looked = rule.keepReadOnly;
+    if (looked && !look())
         return Outcome::Refused;
-    }
-    if (replacing) {
-        // The owner is kept where the system allows it (a user may not give a file away); the
-        // mode always, after the owner, since a change of owner may clear its set-id bits.
-        [[maybe_unused]] const bool ownerKept = ::fchown(temp.fd, old.st_uid, old.st_gid) == 0;
-        if (::fchmod(temp.fd, old.st_mode & 07777) != 0) {
-            error = "cannot keep the file's permissions: " + reasonOf(errno);
+    TemporaryFile temp;
+    if (!temp.createUnnamed(folder)) {
+        // A named temporary file can be seen while it is written: one that replaces a file is
+        // private until it takes that file's mode.
+        if (!looked && !look())
+            return Outcome::Refused;
+        if (!temp.createNamed(folder, replacing ? 0600 : 0666)) {
+            error = reasonOf(errno);
             return Outcome::Refused;
         }
     }
+    if (replacing && !takeOldOwnerAndMode(temp.fd))
+        return Outcome::Refused;
     for (size_t done = 0; done < size;) {
         const ssize_t n = ::write(temp.fd, data + done, std::min<size_t>(size - done, size_t{1} << 30));
         if (n < 0 && errno == EINTR)
@@ -421,24 +503,52 @@ Outcome writeFileAtomically(const fs::path &target, const uint8_t *data, size_t 
         }
         done += static_cast<size_t>(n);
     }
-    if (::fsync(temp.fd) != 0) {
+    if (rule.flushed && ::fsync(temp.fd) != 0) {
         error = "cannot flush the file to the disc: " + reasonOf(errno);
         return Outcome::Refused;
     }
-    if (!temp.close()) {
-        error = "cannot close the file: " + reasonOf(errno);
-        return Outcome::Refused;
+
+    // A whole new file takes a free name at once; where the name is taken, the file is renamed over
+    // what has it, once that has passed the look.
+    bool placed = false;
+    if (temp.unnamed() && !replacing) {
+        placed = temp.link(file.c_str());
+        if (!placed && errno != EEXIST) {
+            error = "cannot make the file: " + reasonOf(errno);
+            return Outcome::Refused;
+        }
+        if (!placed && (!look() || (replacing && !takeOldOwnerAndMode(temp.fd))))
+            return Outcome::Refused;
     }
-    if (::rename(temp.path.c_str(), file.c_str()) != 0) {
-        error = "cannot replace the file: " + reasonOf(errno);
-        return Outcome::Refused;
+    if (placed) {
+        if (!temp.close()) {
+            // Nothing had the name before: the file that failed goes again.
+            error = "cannot close the file: " + reasonOf(errno);
+            ::unlink(file.c_str());
+            return Outcome::Refused;
+        }
+    } else {
+        if (temp.unnamed() && !temp.name(folder)) {
+            error = reasonOf(errno);
+            return Outcome::Refused;
+        }
+        if (!temp.close()) {
+            error = "cannot close the file: " + reasonOf(errno);
+            return Outcome::Refused;
+        }
+        if (::rename(temp.path.c_str(), file.c_str()) != 0) {
+            error = "cannot replace the file: " + reasonOf(errno);
+            return Outcome::Refused;
+        }
+        temp.path.clear();
     }
-    temp.path.clear();
-    // The rename lasts only once the folder is on the disc too. A file system that cannot flush a
+    if (!rule.flushed)
+        return Outcome::Done;
+    // The new name lasts only once the folder is on the disc too. A file system that cannot flush a
     // folder (EINVAL) has nothing to flush.
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0 || (::fsync(dir) != 0 && errno != EINVAL)) {
-        error = "the file was replaced, but its folder cannot be flushed to the disc: " + reasonOf(errno);
+        error = "the file was written, but its folder cannot be flushed to the disc: " + reasonOf(errno);
         if (dir >= 0)
             ::close(dir);
         return Outcome::Refused;

@@ -97,12 +97,31 @@ enum class AtLink {
     Follow, // replace the file the link names, and keep the link
     Refuse, // write nothing: "a symbolic link is in the way"
 };
-// The one checked writer of a whole host file. The bytes go to a new temporary file made
-// exclusively beside the file, which is flushed to the disc, given the old file's mode (and owner
-// where the system allows) and renamed over it; then the folder is flushed. Refused when it fails:
-// the old file is untouched, the temporary file removed, and error says why.
+// The rule of one kind of file the program writes whole. What every rule shares: the bytes go to a
+// new temporary file beside the file, which has no name while it is written where the system
+// allows (else a short hidden one nothing else has). The whole file then takes the file's name when
+// that is free, or else takes the old file's mode (and owner where the system allows) and is renamed
+// over it. So a file is always made in one piece, and a failed write leaves the older file as it was
+// and no temporary file behind.
+struct WriteRule {
+    AtLink atLink;
+    // The file is flushed to the disc before it takes its name and its folder after, so that the
+    // new file outlives a crash of the machine that follows the write.
+    bool flushed;
+    // An existing file that is not writable is not replaced ("the file is read-only"), as QSaveFile
+    // refuses it: judged by its mode (no write permission for anyone) and by the system's answer,
+    // so that the rule holds for the superuser too.
+    bool keepReadOnly;
+};
+// A disc image: crash-safe, saved through a link into the file it names, a read-only file kept.
+inline constexpr WriteRule kImageRule{AtLink::Follow, true, true};
+// An exported file or sidecar: in one piece, but not flushed each, since an export writes thousands
+// and a plain write flushes none of them; never through a link.
+inline constexpr WriteRule kExportRule{AtLink::Refuse, false, false};
+// The one checked writer of a whole host file, under the rule of its kind. Refused when it fails: the
+// old file is untouched, the temporary file removed, and error says why.
 Engine::Outcome writeFileAtomically(const std::filesystem::path &target, const uint8_t *data, size_t size,
-                                    std::string &error, AtLink atLink = AtLink::Follow);
+                                    std::string &error, const WriteRule &rule);
 // The number of sectors a saver writes without padding: everything up to the
 // start of the free region that reaches the end of the disc.
 int64_t usedSectors(int64_t discSectors);

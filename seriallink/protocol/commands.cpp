@@ -59,7 +59,9 @@ std::string bufferSizeCmd()
 
 std::string starCmd(std::string_view command)
 {
-    return "*" + std::string(command) + kCR;
+    std::string cmd(1, '*');
+    cmd.append(command).push_back(kCR);
+    return cmd;
 }
 
 std::string readSectorsCmd(int drive, int64_t first, int64_t count)

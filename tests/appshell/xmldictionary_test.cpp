@@ -43,8 +43,14 @@ std::string describe(const Value &value)
         std::string operator()(const QString &v) const { return "str:\"" + v.toStdString() + "\""; }
         std::string operator()(bool v) const { return v ? "true" : "false"; }
         std::string operator()(const QColor &v) const { return "colour:" + v.name().toStdString(); }
-        std::string operator()(const DictionaryRef &v) const { return "{" + describeItems(v) + "}"; }
-        std::string operator()(const CollectionRef &v) const { return "[" + describeItems(v) + "]"; }
+        std::string operator()(const DictionaryRef &v) const
+        {
+            return std::string("{").append(describeItems(v)).append("}");
+        }
+        std::string operator()(const CollectionRef &v) const
+        {
+            return std::string("[").append(describeItems(v)).append("]");
+        }
         std::string operator()(const QByteArray &v) const { return "data:" + v.toHex().toStdString(); }
         std::string operator()(const QFileInfo &v) const
         {

@@ -80,7 +80,7 @@ TEST_F(CatalogueTest, EmptyDirectoryFindsNothing)
 TEST_F(CatalogueTest, FullDirectoryScansAllSlots)
 {
     for (int i = 0; i < 47; ++i)
-        putEntry(i, encoded("F" + std::to_string(100 + i)));
+        putEntry(i, encoded(std::string("F").append(std::to_string(100 + i))));
     EXPECT_TRUE(Catalogue::directoryFull(2));
     EXPECT_EQ(Module2::GetPos(2, "MISSING"), -1);
     EXPECT_EQ(Module2::GetPos(2, "F146"), 46);

@@ -337,7 +337,7 @@ TEST_P(PartWayTest, ALockedFileStopsTheDeletionWithItsReleasesGivenBack)
     ui.clear();
     EXPECT_EQ(Module2::DeleteDirectory(2, TestSupport::directorySector("$.X"), "X", false, true),
               Engine::Outcome::Refused);
-    const std::string lockedName = "F" + std::to_string(row.locked % 40);
+    const std::string lockedName = std::string("F").append(std::to_string(row.locked % 40));
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Cannot Delete Locked File : " + lockedName});
     EXPECT_EQ(countOf(ui.statusLines, "Compacting Disc"), row.compactions);
     // What came before the locked file in catalogue order is gone, everything else holds its bytes;

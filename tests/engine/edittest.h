@@ -73,7 +73,7 @@ inline std::map<std::string, std::vector<uint8_t>> entriesWithoutSectors()
     all.entry = [&entries](const Catalogue::Entry &entry, const Catalogue::Place &in) {
         std::string path = "$";
         for (const Catalogue::Entry &step : in.trail)
-            path += "." + step.name();
+            path.append(".").append(step.name());
         std::vector<uint8_t> bytes(Module1::DiscImg.begin() + entry.offset(),
                                    Module1::DiscImg.begin() + entry.offset() + Catalogue::kEntrySize);
         std::fill_n(bytes.begin() + Catalogue::kStart, 3, 0);

@@ -1,6 +1,7 @@
 #include "tests/engine/enginetest.h"
 
 #include "engine/export.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/hostfiles.h"
 #include "tests/support/imagebuilder.h"
 
@@ -262,6 +263,24 @@ TEST_F(ExportTest, AnOlderFileIsReplacedNotWrittenThrough)
     EXPECT_EQ(hostTree(out()).at("LOADER"), bytesOf("$.LOADER", 0x400));
     EXPECT_EQ(readFile(other), (std::vector<uint8_t>{'o', 'l', 'd'}));
     EXPECT_EQ(hostTree(out()).at("GAMES/MINE"), "m");
+}
+
+TEST_F(ExportTest, AFailedWriteKeepsTheOlderFileOfThatName)
+{
+    ASSERT_TRUE(TestSupport::buildImage("$.A 0 0 2000"));
+    fs::create_directory(out());
+    writeFile(out() / "A", {'o', 'l', 'd'});
+    Export::Exporter exporter(out());
+    {
+        // The first 1K of the 2,000 bytes are written, then the file system refuses the rest.
+        const TestSupport::FileSizeLimit limit(1024);
+        EXPECT_EQ(exporter.contents(out(), 2), Engine::Outcome::Refused);
+    }
+    EXPECT_EQ(exporter.finish(), Engine::Outcome::Refused);
+    EXPECT_EQ(messages, std::vector<std::string>{"Cannot Export : " + (out() / "A").string() +
+                                                 " (cannot write the file: File too large)"});
+    // The older file whole, and no temporary file beside it.
+    EXPECT_EQ(hostTree(out()), (std::map<std::string, std::string>{{"A", "old"}}));
 }
 
 TEST_F(ExportTest, DamagedEntriesAreWrittenAsFarAsSoundAndNamed)

@@ -629,7 +629,7 @@ TEST_F(ImportTest, FolderOfMoreItemsThanADirectoryHoldsStopsAtTheFortyEighth)
 {
     const fs::path many = hostFolder(host(), "MANY", "MANY       DR");
     for (int i = 0; i < 48; ++i) {
-        const std::string name = "F" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        const std::string name = std::string(i < 10 ? "F0" : "F").append(std::to_string(i));
         // Every other file has a sidecar, which is passed over as an item of its own.
         hostFile(many, name, bytesOf(16),
                  i % 2 ? std::optional<std::string>(name + "        00000000 00000000 00000010 WR")

@@ -1,12 +1,10 @@
 #include "tests/engine/enginetest.h"
 #include "tests/support/consistency.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/imagebuilder.h"
 
 #include <numeric>
 #include <optional>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -296,36 +294,69 @@ TEST_P(SaveKeepsTheMode, OfTheFileItReplaces)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, SaveKeepsTheMode,
-    ::testing::Values(
-        ModeCase{"Private", fs::perms::owner_read | fs::perms::owner_write},
-        ModeCase{"GroupReads", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read},
-        ModeCase{"ReadOnlyForAll", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read}),
+    ::testing::Values(ModeCase{"Private", fs::perms::owner_read | fs::perms::owner_write},
+                      ModeCase{"GroupReads",
+                               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// Holds the process's file size limit at bytes while it lives, the signal that a write past it
-// raises ignored, so that the write fails part-way with EFBIG.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, m_old.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_handler)(int) = nullptr;
+struct ReadOnlyCase {
+    const char *name;
+    const char *saved; // the name saved to: the image itself, or a link to it
 };
+
+void PrintTo(const ReadOnlyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SaveOntoAReadOnlyImage : public EngineTest, public ::testing::WithParamInterface<ReadOnlyCase>
+{
+};
+
+TEST_P(SaveOntoAReadOnlyImage, FailsWithAMessageAndLeavesItsBytesAndMode)
+{
+    // The system lets the superuser write any file; the mode alone must stop the save then.
+    const ReadOnlyCase &c = GetParam();
+    const fs::path folder = tempPath("discs");
+    fs::create_directory(folder);
+    const fs::path file = folder / "x.adf";
+    std::vector<uint8_t> old(1000);
+    std::iota(old.begin(), old.end(), uint8_t{1});
+    writeFile(file, old);
+    fs::create_symlink("x.adf", folder / "link.adf");
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(file, readOnly);
+    Module3::NewDisc(40, 1, 16);
+    Module1::gDirty = true;
+
+    EXPECT_EQ(ImageFile::save(folder / c.saved), Engine::Outcome::Refused);
+    EXPECT_EQ(messages, std::vector<std::string>{std::string("Cannot Save Disc Image : ") + c.saved +
+                                                 " (the file is read-only)"});
+    EXPECT_TRUE(Module1::gDirty);
+    EXPECT_EQ(readFile(file), old);
+    EXPECT_EQ(fs::status(file).permissions(), readOnly);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "link.adf")));
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"link.adf", "x.adf"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SaveOntoAReadOnlyImage,
+                         ::testing::Values(ReadOnlyCase{"TheImage", "x.adf"},
+                                           ReadOnlyCase{"ALinkToIt", "link.adf"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(EngineTest, SaveOverAnImageOfA250ByteNameReplacesIt)
+{
+    // Names reach 255 bytes; the temporary file beside the image must fit wherever the image does.
+    const std::string name = std::string(246, 'n') + ".adf";
+    writeFile(tempPath(name), std::vector<uint8_t>(1000, 0xEE));
+    Module3::NewDisc(40, 1, 16);
+    Module1::gDirty = true;
+    ASSERT_EQ(ImageFile::save(tempPath(name)), Engine::Outcome::Done);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_FALSE(Module1::gDirty);
+    EXPECT_TRUE(Module1::DiscImg == readFile(tempPath(name)));
+    EXPECT_EQ(namesIn(tempDir()), std::vector<std::string>{name});
+}
 
 struct FailedSaveCase {
     const char *name;
@@ -363,7 +394,7 @@ TEST_P(FailedSave, LeavesTheOldFileByteForByteAndNoTemporaryFile)
         fs::permissions(folder, fs::perms::owner_all);
     } else {
         // The first 64K of the 160K image are written, then the file system refuses the rest.
-        const FileSizeLimit limit(64 * 1024);
+        const TestSupport::FileSizeLimit limit(64 * 1024);
         outcome = ImageFile::save(file);
     }
     EXPECT_EQ(outcome, Engine::Outcome::Refused);

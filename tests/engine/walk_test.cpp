@@ -13,7 +13,7 @@ std::string pathOf(const Catalogue::Place &place)
 {
     std::string path = "$";
     for (const Catalogue::Entry &e : place.trail)
-        path += "." + e.name();
+        path.append(".").append(e.name());
     return path;
 }
 
@@ -35,16 +35,16 @@ std::vector<std::string> record(Catalogue::Walk &w)
 {
     std::vector<std::string> steps;
     w.enter = [&](const Catalogue::Place &p) {
-        steps.push_back("+" + pathOf(p) + " " + std::to_string(p.depth));
+        steps.push_back(std::string("+").append(pathOf(p)).append(" ").append(std::to_string(p.depth)));
         return Catalogue::Step::Go;
     };
     w.entry = [&](const Catalogue::Entry &e, const Catalogue::Place &) {
         steps.push_back(e.name());
         return Catalogue::Step::Go;
     };
-    w.leave = [&](const Catalogue::Place &p) { steps.push_back("-" + pathOf(p)); };
+    w.leave = [&](const Catalogue::Place &p) { steps.push_back(std::string("-").append(pathOf(p))); };
     w.skip = [&](const Catalogue::Place &p, Catalogue::Skip why) {
-        steps.push_back("!" + pathOf(p) + " " + skipName(why));
+        steps.push_back(std::string("!").append(pathOf(p)).append(" ").append(skipName(why)));
         return Catalogue::Step::Go;
     };
     EXPECT_FALSE(Catalogue::walk(w));

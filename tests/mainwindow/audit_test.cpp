@@ -252,8 +252,8 @@ TEST_P(AuditCount, LabelsTheCountAndFillsTheBar)
 {
     std::vector<fs::path> images;
     for (int i = 0; i < GetParam().images; ++i) {
-        images.push_back(tree / ("d" + std::to_string(i) + ".adf"));
-        saveImage(images.back(), "D" + std::to_string(i), 1280);
+        images.push_back(tree / std::string("d").append(std::to_string(i)).append(".adf"));
+        saveImage(images.back(), std::string("D").append(std::to_string(i)), 1280);
     }
     writeFile(tree / "readme.txt", "no image");
     openUserImage();

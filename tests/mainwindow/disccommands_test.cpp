@@ -323,6 +323,22 @@ TEST_F(DiscCommands, AFailedSaveKeepsTheNameTheFileAndTheChanges)
     EXPECT_TRUE(Module1::gDirty);
 }
 
+TEST_F(DiscCommands, SaveOntoAReadOnlyImageSaysSoAndKeepsTheFileAndTheChanges)
+{
+    const fs::path file = savedImage("disc.adl");
+    const std::vector<uint8_t> before = fileBytes(file);
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(file, readOnly);
+    ASSERT_GE(Module2::NewDirectory(2, "NEW"), 0);
+    item("DiscSaveDiscImage")->trigger();
+    EXPECT_EQ(messages,
+              std::vector<std::string>{"Cannot Save Disc Image : disc.adl (the file is read-only)"});
+    EXPECT_EQ(fileBytes(file), before);
+    EXPECT_EQ(fs::status(file).permissions(), readOnly);
+    EXPECT_EQ(Module1::gsFile, file);
+    EXPECT_TRUE(Module1::gDirty);
+}
+
 TEST_F(DiscCommands, ANewImageIsNeverSavedOverTheFileOpenedBefore)
 {
     const fs::path file = savedImage("disc.adl");

@@ -73,7 +73,7 @@ std::vector<std::string> catalogueLines()
     walk.entry = [&](const Catalogue::Entry &entry, const Catalogue::Place &in) {
         std::string path = "$";
         for (const Catalogue::Entry &step : in.trail)
-            path += "." + step.name();
+            path.append(".").append(step.name());
         lines.push_back(path + "." + InfSidecar::entryLine(entry.dir, entry.slot, false));
         return Catalogue::Step::Go;
     };

@@ -133,15 +133,16 @@ std::vector<Entry> files(int n)
 {
     std::vector<Entry> entries;
     for (int i = 0; i < n; ++i)
-        entries.push_back({"F" + std::to_string(i), "WR", 0, 0, 0, 7, static_cast<uint8_t>(i)});
+        entries.push_back(
+            {std::string("F").append(std::to_string(i)), "WR", 0, 0, 0, 7, static_cast<uint8_t>(i)});
     return entries;
 }
 
 std::string cell(int i)
 {
-    std::string name = "F" + std::to_string(i);
+    std::string name = std::string("F").append(std::to_string(i));
     name.resize(10, ' ');
-    char seq[8];
+    char seq[16];
     std::snprintf(seq, sizeof seq, "(%02X)  ", i);
     return name + " WR " + seq;
 }

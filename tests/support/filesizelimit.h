@@ -1,9 +1,10 @@
 #pragma once
-// Holds the process's file size limit at bytes while it lives, the signal that a write past it
-// raises ignored, so that a write past the limit fails part-way with EFBIG ("File too large"): a
-// real failing write, for tests of every file that grows while it is written.
+// Holds the process's file size limit at a number of bytes while it lives, with the signal that a
+// write past it raises ignored, so that a write into a regular file fails part-way with EFBIG ("File
+// too large"), as on a full disc: a real failing write, for tests of every file the program writes.
 //
-//   { TestSupport::FileSizeLimit limit(64 * 1024); receiveAnImage(); }
+//   const TestSupport::FileSizeLimit limit(64 * 1024);
+//   EXPECT_EQ(ImageFile::save(file), Engine::Outcome::Refused);
 
 #include <csignal>
 #include <sys/resource.h>

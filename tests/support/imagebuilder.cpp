@@ -254,8 +254,8 @@ std::string fragmentedLines(int holes, int xFiles)
 void punchHoles(int holes)
 {
     for (int i = 0; i < holes; ++i) {
-        const int32_t dir = directorySector("$.H" + std::to_string(i / 40));
-        ASSERT_EQ(Module2::DeleteFile(dir, "F" + std::to_string(i % 40), false, false),
+        const int32_t dir = directorySector(std::string("$.H").append(std::to_string(i / 40)));
+        ASSERT_EQ(Module2::DeleteFile(dir, std::string("F").append(std::to_string(i % 40)), false, false),
                   Engine::Outcome::Done);
     }
 }

@@ -378,7 +378,7 @@ TEST_F(View, FindScrollsAFarHitHalfAWindowDownAndLeavesAShownHitAlone)
 {
     std::string lines;
     for (int i = 0; i < 300; ++i)
-        lines += "L" + std::to_string(1000 + i) + "\r";
+        lines.append("L").append(std::to_string(1000 + i)).push_back('\r');
     imageWithFile(latin1(lines));
     frmView *view = build(ViewText, row("$.F"));
     QScrollBar *scroll = view->rtbView->verticalScrollBar();
