@@ -53,14 +53,14 @@ bool readHostFile(const fs::path &file, int64_t blockBytes, HostFile &out)
     const auto length = fs::file_size(file, ec);
     std::ifstream in(file, std::ios::binary);
     if (ec || !in || fs::is_directory(file, ec)) {
-        Module1::showMessage("Cannot Open Disc Image : " + displayName(file));
+        Module1::showMessage(std::string(ImageFile::kUnreadable) + displayName(file));
         return false;
     }
     out.length = static_cast<int64_t>(length);
     out.bytes = Module1::ImageBlock::uninitialised(static_cast<size_t>(blockBytes));
     if (!ImageFile::readSectors(false, 0, blockBytes / kSector, ImageFile::streamReader(in),
                                 out.bytes.data())) {
-        Module1::showMessage("Cannot Open Disc Image : " + displayName(file));
+        Module1::showMessage(std::string(ImageFile::kUnreadable) + displayName(file));
         return false;
     }
     return true;

@@ -18,6 +18,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Module2
@@ -65,7 +66,10 @@ int64_t fileOffset(bool interleaved, int64_t sector);
 
 // Loads an image file into the engine, or saves the engine's image, in the layout its name calls for.
 // An image in sector order loads and saves as a floppy when its disc size is a single-sided
-// floppy's, and as a hard disc otherwise, whatever its extension.
+// floppy's, and as a hard disc otherwise, whatever its extension. A file that cannot be read at all
+// is refused with kUnreadable and its name; one that holds no image the engine can take, with
+// another message.
+inline constexpr std::string_view kUnreadable = "Cannot Open Disc Image : ";
 Engine::Outcome load(const std::filesystem::path &file);
 Engine::Outcome save(const std::filesystem::path &file);
 

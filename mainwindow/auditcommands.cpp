@@ -107,8 +107,7 @@ private:
 // loader's reason, which says so.
 std::string refusedImageLine(const std::string &refusal)
 {
-    static constexpr std::string_view kUnreadable = "Cannot Open Disc Image : ";
-    return refusal.starts_with(kUnreadable) ? refusal : std::string(Render::kNotDirectory);
+    return refusal.starts_with(ImageFile::kUnreadable) ? refusal : std::string(Render::kNotDirectory);
 }
 
 // Loads an image file for the audit: nothing when it loaded, else the line that stands in for its
