@@ -137,7 +137,8 @@ TEST(RefusedInput, InputQueuedDuringAnOperationWithoutCancelIsTakenThenAndNeverA
     EXPECT_EQ(window.moves, 0) << "a move made during the operation acted after it";
     // Once the operation has ended, the same input acts.
     QCursor::setPos(window.mapToGlobal(window.rect().center() + QPoint(5, 5)));
-    QTRY_VERIFY_WITH_TIMEOUT(window.moves > 0, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.moves > 0; }, 10000))
+        << "a move made after the operation never arrived";
 }
 
 struct InputCase {
